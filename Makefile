@@ -1,0 +1,25 @@
+# Two entry points for a fresh Debian machine: `make play` and `make test`.
+# Each installs what is missing, builds, then plays or tests.
+.PHONY: play test setup build-release build-ci clean
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+setup:
+	@scripts/setup.sh
+
+build-release: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+play: build-release
+	build/release/desktop/hookly --res build/release/res $(ARGS)
+
+build-ci: setup
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci -j $(JOBS)
+
+test: build-ci
+	ctest --preset ci -j $(JOBS)
+
+clean:
+	rm -rf build

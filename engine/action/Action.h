@@ -1,0 +1,34 @@
+#pragma once
+// Base of everything that runs over time on a node: interval actions,
+// instant actions and timelines. The ActionManager steps them once per frame
+// while their target is running; cleaning the target up stops them.
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    // Called when the action is run on a node.
+    virtual void startWithTarget(Node* target) { target_ = target; }
+    // Advances by dt seconds (1/60 per frame).
+    virtual void step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    // Called once when the action ends or is removed.
+    virtual void stop() { target_ = nullptr; }
+    // Timelines run after all other actions in a frame.
+    virtual bool isTimeline() const { return false; }
+
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+} // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+// File access relative to the resource search paths, and the writable
+// directory where the game keeps its save file.
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Directories searched in order for relative names (each ends with '/').
+    void addSearchPath(const std::string& dir, bool front = false);
+    void setSearchPaths(const std::vector<std::string>& dirs);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // The base that relative search paths are resolved against (the
+    // directory that holds "res"); defaults to the working directory.
+    void setDefaultResourceRootPath(const std::string& dir);
+
+    // Full path of the first existing match, or "" when there is none.
+    // Absolute paths are returned unchanged when they exist.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole file; empty on failure (ok=false).
+    std::vector<unsigned char> getDataFromFile(const std::string& name, bool* ok = nullptr) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // Ends with a separator. Created on first use when missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+private:
+    std::string resolve(const std::string& dir) const;
+    std::vector<std::string> searchPaths_;
+    std::string root_;
+    std::string writable_;
+};
+
+} // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// A decoded RGBA image. Backends upload it lazily and keep their handle in
+// `backendHandle` (released through the deleter they install).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Texture : public Ref {
+public:
+    // Decodes PNG (or any format the decoder knows) from bytes; null and a
+    // log line naming `nameForLog` when the bytes do not decode.
+    static RefPtr<Texture> createWithImageData(const unsigned char* data, size_t len,
+                                               const std::string& nameForLog);
+    static RefPtr<Texture> createWithPixels(int w, int h, std::vector<unsigned char> rgba,
+                                            const std::string& name);
+    ~Texture() override;
+
+    int getPixelsWide() const { return w_; }
+    int getPixelsHigh() const { return h_; }
+    Size getContentSize() const { return Size(static_cast<float>(w_), static_cast<float>(h_)); }
+    const std::vector<unsigned char>& getPixels() const { return rgba_; }
+    // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row.
+    unsigned char alphaAt(int x, int yUp) const;
+    const std::string& getName() const { return name_; }
+
+    void* backendHandle = nullptr;
+    std::function<void(void*)> backendDeleter;
+
+private:
+    Texture() = default;
+    int w_ = 0, h_ = 0;
+    std::vector<unsigned char> rgba_;
+    std::string name_;
+};
+
+// Name → texture, loaded once through the file search paths.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    // Null (and one log line per name) when the file is missing or bad.
+    Texture* addImage(const std::string& name);
+    void add(const std::string& name, Texture* t);
+    void removeAll();
+
+private:
+    struct Item {
+        std::string name;
+        RefPtr<Texture> tex;
+    };
+    std::vector<Item> items_;
+    std::vector<std::string> failed_;
+};
+
+} // namespace eng

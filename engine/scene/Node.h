@@ -1,0 +1,172 @@
+#pragma once
+// Node: the element of the scene graph. A parent owns its children (RefPtr);
+// children are kept sorted by local z-order, stable among equal z (order of
+// arrival). Removing a node with cleanup stops its actions, timelines,
+// update and listeners; without cleanup keeps them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/event/EventListener.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+
+
+class Node : public Ref {
+public:
+    static RefPtr<Node> create();
+    Node();
+    ~Node() override;
+
+    // Type name used by tree dumps and the layout loader ("Node", "Sprite", …).
+    virtual const char* getTypeName() const { return "Node"; }
+
+    // --- tree -----------------------------------------------------------
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeAllChildrenWithCleanup(bool cleanup);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    Node* getChildByName(const std::string& name) const;
+    Node* getChildByTag(int tag) const;
+    // Children in drawing order (sorted by z, then order of arrival).
+    const std::vector<RefPtr<Node>>& getChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& n) { name_ = n; }
+    int getTag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+    int getLocalZOrder() const { return localZOrder_; }
+    void setLocalZOrder(int z);
+
+    // --- geometry -------------------------------------------------------
+    virtual void setPosition(const Vec2& p) { position_ = p; }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    const Size& getContentSize() const { return contentSize_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Degrees, clockwise.
+    void setRotation(float deg) { rotation_ = deg; }
+    float getRotation() const { return rotation_; }
+
+    // Parent space ← node space (anchor, scale, rotation, position).
+    Affine getNodeToParentTransform() const;
+    Affine getNodeToWorldTransform() const;
+    Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(const Vec2& world) const;
+    Vec2 convertToWorldSpace(const Vec2& local) const;
+    // The content rectangle in parent space (axis aligned).
+    Rect getBoundingBox() const;
+
+    // --- appearance -----------------------------------------------------
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // Opacity 0 … 255; children multiply it when cascading (the default).
+    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    uint8_t getOpacity() const { return opacity_; }
+    void setCascadeOpacityEnabled(bool e) { cascadeOpacity_ = e; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    virtual void setColor(const Color3B& c) { color_ = c; }
+    const Color3B& getColor() const { return color_; }
+
+    // --- running, scheduling, actions -----------------------------------
+    // True while the node is part of the running scene.
+    bool isRunning() const { return running_; }
+    virtual void onEnter();
+    virtual void onExit();
+    // Stops actions, timelines, the update and listeners, recursively.
+    virtual void cleanup();
+
+    // Per-frame update(dt), called in scheduling order while running.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    bool isUpdateScheduled() const { return updateSlot_ >= 0; }
+    virtual void update(float dt);
+
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    int getNumberOfRunningActions() const;
+
+    // Listeners attached with scene-graph priority (see EventDispatcher).
+    void addEventListener(EventListener* l);
+    void removeEventListener(EventListener* l);
+    void removeAllEventListeners();
+    const std::vector<RefPtr<EventListener>>& getEventListeners() const { return listeners_; }
+
+    // Free slot for the owner (the layout loader keeps a node's custom data).
+    void setUserObject(Ref* o) { userObject_ = o; }
+    Ref* getUserObject() const { return userObject_.get(); }
+
+    // --- drawing --------------------------------------------------------
+    // Walks the subtree in drawing order: children with z < 0, self, the rest.
+    virtual void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity);
+    // Draws this node only (nothing for a plain node).
+    virtual void draw(Renderer& r, const Affine& nodeToWorld, float opacity);
+    // Calls fn for every node of the subtree in drawing order (self included).
+    void forEachInDrawOrder(const std::function<void(Node*)>& fn, bool visibleOnly);
+
+    // Monotonic counter giving the order of arrival among siblings.
+    unsigned getOrderOfArrival() const { return orderOfArrival_; }
+
+protected:
+    void sortChildrenIfNeeded() const;
+    void detachChild(size_t index, bool cleanup);
+
+    std::string name_;
+    int tag_ = -1;
+    int localZOrder_ = 0;
+    unsigned orderOfArrival_ = 0;
+    Node* parent_ = nullptr;
+    mutable std::vector<RefPtr<Node>> children_;
+    mutable bool childrenDirty_ = false;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    bool cascadeOpacity_ = true;
+    Color3B color_;
+
+    bool running_ = false;
+    int updateSlot_ = -1;  // index in the scheduler's list, or -1
+    int actionCount_ = 0;  // running actions with this target
+    std::vector<RefPtr<EventListener>> listeners_;
+    RefPtr<Ref> userObject_;
+
+    friend class Scheduler;
+    friend class ActionManager;
+};
+
+} // namespace eng

@@ -5,6 +5,7 @@
 // above a threshold, then draw the content where the stencil is (or, when
 // inverted, is not) set.
 #include <cstdint>
+#include <string>
 
 #include "engine/base/Types.h"
 
@@ -25,6 +26,13 @@ public:
     // Four corners in order: bottom left, bottom right, top left, top right.
     // A null texture draws a solid quad in the vertex colour.
     virtual void drawQuad(Texture* texture, const Vertex quad[4]) = 0;
+    // A sprite whose image `imageName` is missing: backends that can show it
+    // draw a visible placeholder; the default draws a solid quad.
+    virtual void drawMissingTexture(const Vertex quad[4], const std::string& imageName)
+    {
+        (void)imageName;
+        drawQuad(nullptr, quad);
+    }
     virtual void beginStencil(float alphaThreshold) = 0;
     virtual void beginStencilContent(bool inverted) = 0;
     virtual void endStencil() = 0;

@@ -56,11 +56,11 @@ void Sprite::setTextureRect(const Rect& r)
 void Sprite::draw(Renderer& r, const Affine& m, float opacity)
 {
     drawTexturedQuad(r, texture_.get(), m, Rect(0, 0, contentSize_.width, contentSize_.height), texRect_, color_,
-                     opacity, flippedX_);
+                     opacity, flippedX_, &imageName_);
 }
 
 void drawTexturedQuad(Renderer& r, Texture* tex, const Affine& m, const Rect& lr, const Rect& tr, Color3B color,
-                      float opacity, bool flipX)
+                      float opacity, bool flipX, const std::string* missingImage)
 {
     if (lr.size.width <= 0 || lr.size.height <= 0 || opacity <= 0) return;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -77,7 +77,10 @@ void drawTexturedQuad(Renderer& r, Texture* tex, const Affine& m, const Rect& lr
     Vec2 tl = m.apply({lr.getMinX(), lr.getMaxY()}), trr = m.apply({lr.getMaxX(), lr.getMaxY()});
     // Texture v grows downwards; design y grows upwards.
     Vertex q[4] = {{bl.x, bl.y, u0, v1, c}, {br.x, br.y, u1, v1, c}, {tl.x, tl.y, u0, v0, c}, {trr.x, trr.y, u1, v0, c}};
-    r.drawQuad(tex, q);
+    if (!tex && missingImage && !missingImage->empty())
+        r.drawMissingTexture(q, *missingImage);
+    else
+        r.drawQuad(tex, q);
 }
 
 } // namespace eng

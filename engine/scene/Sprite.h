@@ -21,6 +21,7 @@ public:
     // Replaces the image and sets the content size to it; false when missing.
     bool setTexture(const std::string& imageName);
     void setTexture(Texture* t);
+    bool setImageFromTimeline(const std::string& imageName) override { return setTexture(imageName); }
     Texture* getTexture() const { return texture_.get(); }
     const std::string& getImageName() const { return imageName_; }
     // Sub-rectangle of the texture in pixels, origin top left.
@@ -39,8 +40,9 @@ protected:
 };
 
 // Emits one textured quad covering `size` in node space (shared by sprites,
-// image views, labels and particles).
+// image views, labels and particles). With a null texture and a non-empty
+// `missingImage`, the renderer is told the image is missing.
 void drawTexturedQuad(Renderer& r, Texture* tex, const Affine& m, const Rect& localRect, const Rect& texRectPx,
-                      Color3B color, float opacity, bool flipX = false);
+                      Color3B color, float opacity, bool flipX = false, const std::string* missingImage = nullptr);
 
 } // namespace eng

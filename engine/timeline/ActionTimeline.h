@@ -1,0 +1,161 @@
+#pragma once
+// ActionTimeline: keyframe animation of a node tree, built from the
+// "timeline" object of a layout document and run on the tree's root with
+// Node::runAction. It never finishes on its own: it stays on its node
+// (paused or playing) until the node is cleaned up.
+//
+// Frame rule (60 frames per second, `speed` frames per step):
+//  - Playing starts on the start frame; its values are applied and its
+//    events fire at once (or when the timeline is run on its node, if play
+//    was asked before that).
+//  - Each step advances `speed` frames; the values of the frame reached are
+//    applied and every event whose frame was passed fires once.
+//  - A range start … end takes (end - start) steps to reach the end frame;
+//    the last-frame callback fires on that step.
+//  - Not looping: playback then stops on the end frame.
+//    Looping: the end frame is shown for one step, the next step is the
+//    start frame again, so a loop of 0 … 30 fires every 31 steps.
+// Callbacks may clear themselves, play another range, or remove and clean
+// up the node; the timeline stops touching anything once that happens.
+#include "engine/action/Action.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <rapidjson/document.h>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+// A named frame range ("animation0": 0 … 30).
+struct AnimationInfo {
+    std::string name;
+    int startIndex = 0;
+    int endIndex = 0;
+};
+
+// What the frame-event callback receives: the event's text and its node.
+class EventFrame {
+  public:
+    const std::string& getEvent() const { return text_; }
+    Node* getNode() const { return node_; }
+    int getFrameIndex() const { return frame_; }
+
+  private:
+    friend class ActionTimeline;
+    std::string text_;
+    std::string targetName_;
+    int frame_ = 0;
+    Node* node_ = nullptr;
+};
+
+class ActionTimeline : public Action {
+  public:
+    // Builds a timeline from a layout document's "timeline" object; null plus
+    // one log line naming fileForLog when the object is malformed.
+    static RefPtr<ActionTimeline> createFromJson(const rapidjson::Value& timelineObject, const std::string& fileForLog);
+    // A fresh, unbound, paused copy (same data, no callbacks).
+    RefPtr<ActionTimeline> clone() const;
+    ~ActionTimeline() override;
+
+    // --- playback -------------------------------------------------------
+    // Plays start … duration.
+    void gotoFrameAndPlay(int startIndex, bool loop);
+    void gotoFrameAndPlay(int startIndex, int endIndex, bool loop);
+    // Shows one frame and stays there (no events fire).
+    void gotoFrameAndPause(int frame);
+    // Plays a named clip; an unknown name logs one line and changes nothing.
+    void play(const std::string& animationName, bool loop);
+    void pause() { playing_ = false; }
+    void resume() { playing_ = true; }
+    bool isPlaying() const { return playing_; }
+    bool isLooping() const { return loop_; }
+
+    int getCurrentFrame() const { return current_; }
+    int getStartFrame() const { return start_; }
+    int getEndFrame() const { return end_; }
+    // The last frame index of the document.
+    int getDuration() const { return duration_; }
+    // Frames advanced per step (1 = 60 frames per second).
+    void setTimeSpeed(float speed) { speed_ = speed; }
+    float getTimeSpeed() const { return speed_; }
+
+    bool IsAnimationInfoExists(const std::string& name) const;
+    // The clip of that name; an empty info when there is none.
+    AnimationInfo getAnimationInfo(const std::string& name) const;
+    const std::vector<AnimationInfo>& getAnimationInfos() const { return clips_; }
+
+    // --- callbacks ------------------------------------------------------
+    // Fires each time playback reaches the end frame of the range.
+    void setLastFrameCallFunc(std::function<void()> fn);
+    void clearLastFrameCallFunc() { setLastFrameCallFunc(nullptr); }
+    void setFrameEventCallFunc(std::function<void(EventFrame*)> fn);
+    void clearFrameEventCallFunc() { setFrameEventCallFunc(nullptr); }
+
+    // --- Action ---------------------------------------------------------
+    // Resolves track and event targets by name under the node.
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+    bool isTimeline() const override { return true; }
+
+    // Kinds of animated property, in the document's names.
+    enum class Property : uint8_t { Position, Scale, Rotation, Opacity, Visible, Image };
+    enum class Tween : uint8_t { Linear, SineIn, SineOut, SineInOut, Constant };
+
+  private:
+    struct Key {
+        int frame = 0;
+        float v[2] = {0, 0};
+        bool flag = false;
+        std::string image;
+        Tween tween = Tween::Linear;
+    };
+    struct Track {
+        std::string targetName;
+        Property property = Property::Position;
+        std::vector<Key> keys;
+        RefPtr<Node> node;   // resolved descendant (null while unbound)
+        bool isRoot = false; // target "" = the timeline's own node
+        int activeKey = -1;  // key whose value was last entered
+    };
+
+    ActionTimeline() = default;
+    bool parse(const rapidjson::Value& obj, std::string& why);
+    Node* trackNode(const Track& t) const { return t.isRoot ? target_ : t.node.get(); }
+    void startRange(int startIndex, int endIndex, bool loop);
+    // Applies the values of `frame`; force re-enters every key.
+    void applyFrame(int frame, bool force);
+    void applyTrack(Track& t, int frame, bool force);
+    // Fires events with lo < frame <= hi; false when a callback changed the
+    // timeline's state (the caller stops there).
+    bool fireEvents(int lo, int hi);
+    bool fireLastFrame();
+    bool unchanged(uint32_t serial) const { return target_ && serial_ == serial; }
+
+    std::string file_;
+    int duration_ = 0;
+    float speed_ = 1.0f;
+    std::vector<AnimationInfo> clips_;
+    std::vector<Track> tracks_;
+    std::vector<EventFrame> events_; // sorted by frame
+
+    bool playing_ = false;
+    bool loop_ = false;
+    bool atEnd_ = false;
+    bool pendingStart_ = false; // play/goto asked before the timeline had a node
+    int start_ = 0, end_ = 0, current_ = 0;
+    float time_ = 0;      // in frames
+    uint32_t serial_ = 0; // bumped by every play/goto/stop
+
+    std::function<void()> lastFrameFn_;
+    std::function<void(EventFrame*)> frameEventFn_;
+    uint32_t lastFrameFnSerial_ = 0, frameEventFnSerial_ = 0;
+};
+
+} // namespace eng

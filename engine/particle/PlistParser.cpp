@@ -185,7 +185,7 @@ class Reader {
                     if (!nextTag(t, sc)) return fail("key without value");
                     PlistValue v;
                     if (!value(t, sc, v, depth + 1)) return false;
-                    out.dict.emplace_back(std::move(key), std::move(v));
+                    out.dict.push_back(PlistEntry{std::move(key), std::move(v)});
                 } else {
                     PlistValue v;
                     if (!value(t, sc, v, depth + 1)) return false;

@@ -17,40 +17,7 @@
 #include <string>
 #include <vector>
 
-// --- allocation counting -------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Out of line, so the compiler does not pair the inlined malloc/free with
-// new/delete expressions and warn about a mismatch.
-__attribute__((noinline)) void* operator new(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "bench/AllocCounter.h"
 
 namespace {
 
@@ -140,10 +107,10 @@ void buildWorld(int& frameEvents)
 void runFrames(benchmark::State& state, NullRenderer* renderer)
 {
     int frameEvents = 0;
-    const long long setupStart = g_allocations.load(std::memory_order_relaxed);
+    const long long setupStart = alloc_counter::count();
     buildWorld(frameEvents);
     // Non-zero here shows the counting hook is live.
-    state.counters["setup_allocs"] = static_cast<double>(g_allocations.load(std::memory_order_relaxed) - setupStart);
+    state.counters["setup_allocs"] = static_cast<double>(alloc_counter::count() - setupStart);
     Director* d = Director::getInstance();
     d->setRenderer(renderer);
     // Warm up: every action and timeline has gone round at least once.
@@ -153,9 +120,9 @@ void runFrames(benchmark::State& state, NullRenderer* renderer)
 
     long long allocs = 0;
     for (auto _ : state) {
-        long long before = g_allocations.load(std::memory_order_relaxed);
+        long long before = alloc_counter::count();
         d->mainLoopStep();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += alloc_counter::count() - before;
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);

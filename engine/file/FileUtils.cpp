@@ -57,6 +57,11 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
     }
     std::string p = root_ + name;
     if (fs::is_regular_file(p, ec)) return p;
+    // Some names spell out the resource folder ("res/fish_map/…"); the
+    // resource directory may live anywhere, so they are also looked up
+    // without it.
+    static const std::string kResPrefix = "res/";
+    if (name.compare(0, kResPrefix.size(), kResPrefix) == 0) return fullPathForFilename(name.substr(kResPrefix.size()));
     return {};
 }
 

@@ -5,6 +5,12 @@
 
 namespace eng {
 
+Director::~Director()
+{
+    next_ = nullptr;
+    running_ = nullptr;
+}
+
 Director* Director::getInstance()
 {
     static Director d;

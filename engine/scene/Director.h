@@ -68,6 +68,10 @@ public:
     // Drops the scene and every queued thing; used between tests.
     void reset();
 
+    // The scenes go first, while the action manager and scheduler that
+    // their nodes unregister from still exist (process exit).
+    ~Director();
+
 private:
     Director() = default;
     void applyPendingScene();

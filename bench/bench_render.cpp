@@ -1,0 +1,202 @@
+// Our SDL renderer against a bare SDL program, in one run: 800 textured,
+// transformed sprites (8 textures, random position, rotation, scale and
+// mirroring) drawn into a 720 × 1280 target, once through the scene graph
+// and SdlRenderer, once as 800 SDL_RenderCopyEx calls with the same
+// textures. Each frame ends with a one-pixel read-back so GPU work is
+// counted. BM_RenderRatio reports ours / bare (goal: at most 1.2).
+// BM_StartupToFirstFrame runs `hookly --headless --frames 1` (goal: under
+// 200 ms to the first frame).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr int kW = 720, kH = 1280, kSprites = 800, kTextures = 8;
+
+struct SpriteSpec {
+    int tex;
+    float x, y, scale, rotation;
+    bool mirror;
+};
+
+struct Fixture {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::vector<eng::RefPtr<eng::Texture>> textures;
+    std::vector<SDL_Texture*> bareTextures;
+    std::vector<SpriteSpec> specs;
+    SDL_Texture* bareTarget = nullptr;
+    std::unique_ptr<eng::SdlRenderer> ours;
+    eng::RefPtr<eng::Scene> scene;
+    std::string renderer;
+
+    bool open()
+    {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        window = SDL_CreateWindow("bench", 0, 0, kW / 2, kH / 2, SDL_WINDOW_HIDDEN);
+        if (!window) return false;
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdl) return false;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl, &info);
+        renderer = info.name;
+
+        std::mt19937 rng(1234);
+        std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), us(0.5f, 2.0f), ur(0, 360);
+        for (int t = 0; t < kTextures; ++t) {
+            std::vector<unsigned char> px(64 * 64 * 4);
+            for (size_t i = 0; i < px.size(); i += 4) {
+                px[i] = static_cast<unsigned char>(40 * t);
+                px[i + 1] = static_cast<unsigned char>(i / 64);
+                px[i + 2] = 200;
+                px[i + 3] = (i / 4) % 64 < 8 ? 0 : 255;
+            }
+            textures.push_back(eng::Texture::createWithPixels(64, 64, px, "bench" + std::to_string(t)));
+            SDL_Texture* bt = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+            SDL_UpdateTexture(bt, nullptr, px.data(), 64 * 4);
+            SDL_SetTextureBlendMode(bt, SDL_BLENDMODE_BLEND);
+            bareTextures.push_back(bt);
+        }
+        for (int i = 0; i < kSprites; ++i)
+            specs.push_back({static_cast<int>(rng() % kTextures), ux(rng), uy(rng), us(rng), ur(rng), rng() % 2 == 0});
+
+        bareTarget = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        ours = std::make_unique<eng::SdlRenderer>(sdl);
+        ours->setFrame(kW, kH, 1, 1);
+        scene = eng::Scene::create();
+        for (const SpriteSpec& s : specs) {
+            auto sp = eng::Sprite::createWithTexture(textures[static_cast<size_t>(s.tex)].get());
+            sp->setPosition(s.x, s.y);
+            sp->setScale(s.mirror ? -s.scale : s.scale, s.scale);
+            sp->setRotation(s.rotation);
+            scene->addChild(sp.get());
+        }
+        return true;
+    }
+
+    void sync()
+    {
+        Uint32 px = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+        benchmark::DoNotOptimize(px);
+    }
+
+    void drawOurs()
+    {
+        ours->beginFrame();
+        scene->visit(*ours, eng::Affine::identity(), 1.0f);
+        ours->endFrame();
+        SDL_SetRenderTarget(sdl, nullptr);
+        sync();
+    }
+
+    void drawBare()
+    {
+        SDL_SetRenderTarget(sdl, bareTarget);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const SpriteSpec& s : specs) {
+            float size = 64 * s.scale;
+            SDL_FRect dst{s.x - size / 2, (kH - s.y) - size / 2, size, size};
+            SDL_RenderCopyExF(sdl, bareTextures[static_cast<size_t>(s.tex)], nullptr, &dst, s.rotation, nullptr,
+                              s.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        }
+        SDL_SetRenderTarget(sdl, nullptr);
+        sync();
+    }
+};
+
+Fixture* fixture(benchmark::State& state)
+{
+    static Fixture f;
+    static bool ok = f.open();
+    if (!ok) {
+        state.SkipWithError("no SDL video here (set DISPLAY or SDL_VIDEODRIVER=offscreen)");
+        return nullptr;
+    }
+    state.SetLabel(f.renderer);
+    return &f;
+}
+
+void BM_OurRenderer(benchmark::State& state)
+{
+    Fixture* f = fixture(state);
+    if (!f) return;
+    for (auto _ : state) f->drawOurs();
+    state.counters["batches"] = f->ours->batchCount();
+}
+BENCHMARK(BM_OurRenderer)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSdl(benchmark::State& state)
+{
+    Fixture* f = fixture(state);
+    if (!f) return;
+    for (auto _ : state) f->drawBare();
+}
+BENCHMARK(BM_BareSdl)->Unit(benchmark::kMicrosecond);
+
+// Alternates both in the same run so drift affects them alike.
+void BM_RenderRatio(benchmark::State& state)
+{
+    Fixture* f = fixture(state);
+    if (!f) return;
+    using clk = std::chrono::steady_clock;
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        auto t0 = clk::now();
+        f->drawOurs();
+        auto t1 = clk::now();
+        f->drawBare();
+        auto t2 = clk::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        bare += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ours_us"] = ours * 1e6 / static_cast<double>(state.iterations());
+    state.counters["bare_us"] = bare * 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+}
+BENCHMARK(BM_RenderRatio)->Unit(benchmark::kMicrosecond);
+
+#ifdef HOOKLY_EXE
+// Process start to exit after one frame (which includes the save on exit).
+void BM_StartupToFirstFrame(benchmark::State& state)
+{
+    std::string dir = "/tmp/hookly_bench_startup_" + std::to_string(getpid());
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(HOOKLY_EXE, HOOKLY_EXE, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", dir.c_str(),
+                  "--frames", "1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("hookly failed");
+    }
+    std::string rm = "rm -rf " + dir;
+    if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot clean up");
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+#pragma once
+// The host used when no Java host is present. Rewarded videos are always
+// ready unless told otherwise; showing one puts a stand-in overlay on the
+// running scene (interactive mode) and reports the outcome from another
+// thread, as a real host would. In headless mode nothing is shown: the
+// outcome comes only from deliverReward (the script's `reward`). Rating
+// opens the configured address; the exit dialog asks whether to quit.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/platform/Host.h"
+
+class DesktopHost : public Host {
+public:
+    // Address the rate button opens.
+    static constexpr const char* kRateUrl = "https://play.google.com/store/apps/details?id=com.hookly.game";
+
+    explicit DesktopHost(bool interactive) : interactive_(interactive) {}
+    ~DesktopHost() override;
+
+    bool hasRewardAd() override { return videoReady_; }
+    void showRewardAd(int id) override;
+    void rate() override;
+    void showAdExitDialog() override;
+
+    void setVideoReady(bool ready) { videoReady_ = ready; }
+    // Reports an outcome through HostBridge::onRewardResult from a separate
+    // thread; waits for it when `wait` (the script wants a fixed order).
+    void deliverReward(bool ok, int id, bool wait);
+    // Called on the main thread when the player answers yes to the exit dialog.
+    std::function<void()> onQuitConfirmed;
+
+private:
+    bool interactive_;
+    bool videoReady_ = true;
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};

@@ -1,0 +1,395 @@
+#include "desktop/DesktopRuntime.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "desktop/FrameStepper.h"
+#include "desktop/ScriptRunner.h"
+#include "desktop/UrlOpener.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/headless/PngWriter.h"
+#include "engine/backend/headless/SoftwareRenderer.h"
+#include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/base/Application.h"
+#include "engine/base/Log.h"
+#include "engine/file/FileUtils.h"
+#include "engine/scene/View.h"
+#include "game/app/GameApp.h"
+
+namespace fs = std::filesystem;
+using eng::Director;
+
+namespace {
+std::atomic<bool> g_signalled{false};
+void onSignal(int) { g_signalled.store(true); }
+
+bool writableDir(const std::string& dir)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return false;
+    return access(dir.c_str(), W_OK) == 0;
+}
+} // namespace
+
+DesktopRuntime::DesktopRuntime(const Options& options)
+    : opt_(options), started_(std::chrono::steady_clock::now())
+{
+}
+
+void DesktopRuntime::noteFirstFrame()
+{
+    if (firstFrameNoted_) return;
+    firstFrameNoted_ = true;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    eng::log("startup: first frame after %lld ms", static_cast<long long>(ms.count()));
+}
+
+DesktopRuntime::~DesktopRuntime()
+{
+    // Drop the scene while the Director's managers are still alive (static
+    // destruction would tear them down first).
+    Director::getInstance()->reset();
+    Director::getInstance()->setRenderer(nullptr);
+    if (clock_) clock_->uninstall();
+    if (audio_) {
+        eng::AudioEngine::setInstance(nullptr);
+        audio_->end();
+    }
+    setHost(nullptr);
+    host_.reset();
+    sdlRenderer_.reset();
+    if (softTexture_) SDL_DestroyTexture(softTexture_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_ || audio_) SDL_Quit();
+}
+
+int DesktopRuntime::prepare()
+{
+    std::error_code ec;
+    if (!fs::is_directory(opt_.resDir, ec)) {
+        std::fprintf(stderr, "hookly: resource directory '%s' not found (give it with --res DIR)\n",
+                     opt_.resDir.c_str());
+        return 1;
+    }
+    std::string res = fs::absolute(opt_.resDir, ec).lexically_normal().string();
+    auto* files = eng::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(res);
+    files->addSearchPath(res);
+
+    std::string save = opt_.saveDir.empty() ? defaultSaveDir() : opt_.saveDir;
+    if (!writableDir(save)) eng::log("save: directory '%s' is not writable; progress will not be kept", save.c_str());
+    files->setWritablePath(save);
+
+    std::srand(opt_.hasSeed ? opt_.seed : static_cast<unsigned>(std::time(nullptr)));
+
+    if (!opt_.clock.empty()) {
+        time_t start = 0;
+        if (!VirtualClock::parseLocalTime(opt_.clock, start)) {
+            std::fprintf(stderr, "hookly: bad --clock '%s' (expected \"YYYY-MM-DD HH:MM:SS\")\n%s",
+                         opt_.clock.c_str(), usageText());
+            return 2;
+        }
+        clock_ = std::make_unique<VirtualClock>(start);
+        clock_->install();
+        // The program ticks the clock itself, every 60 frames.
+        GameApp::setUseRealClockThread(false);
+    }
+
+    auto view = eng::View::create(eng::Size(static_cast<float>(opt_.screenW), static_cast<float>(opt_.screenH)));
+    Director::getInstance()->setView(view.get());
+
+    host_ = std::make_unique<DesktopHost>(!opt_.headless);
+    host_->onQuitConfirmed = [this] { requestQuit(); };
+    setHost(host_.get());
+    const bool launch = !opt_.headless;
+    eng::Application::setUrlOpener([launch](const std::string& url) { return openUrlWithSystem(url, launch); });
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    if (opt_.headless) return 0;  // no window, no audio device
+    if (!openWindow()) return 1;
+    audio_ = std::make_unique<eng::SdlAudioEngine>();
+    if (audio_->open())
+        eng::AudioEngine::setInstance(audio_.get());
+    else
+        audio_.reset();
+    return 0;
+}
+
+bool DesktopRuntime::openWindow()
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "hookly: cannot open a window (%s); try --headless\n", SDL_GetError());
+        return false;
+    }
+    sdlVideo_ = true;
+    window_ = SDL_CreateWindow("Hookly", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt_.windowW, opt_.windowH,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::fprintf(stderr, "hookly: cannot open a window (%s); try --headless\n", SDL_GetError());
+        return false;
+    }
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+        std::fprintf(stderr, "hookly: cannot create a renderer (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    eng::log("render: SDL renderer '%s'", info.name);
+    // Without a GPU backend, our own rasteriser gives correct clipping and
+    // is uploaded to the window once per presented frame.
+    if (std::string(info.name) == "software") {
+        eng::log("render: no accelerated renderer; using the software rasteriser");
+        softRenderer_ = std::make_unique<eng::SoftwareRenderer>(opt_.screenW, opt_.screenH, 1.0f, 1.0f);
+        Director::getInstance()->setRenderer(softRenderer_.get());
+    } else {
+        sdlRenderer_ = std::make_unique<eng::SdlRenderer>(sdl_);
+        Director::getInstance()->setRenderer(sdlRenderer_.get());
+    }
+    return true;
+}
+
+int DesktopRuntime::run(eng::Application& app)
+{
+    app_ = &app;
+    syncRenderer();
+    if (!app.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "hookly: the game failed to start\n");
+        return 1;
+    }
+    // Start-up may seed the generator from the time; a fixed seed wins.
+    if (opt_.hasSeed) std::srand(opt_.seed);
+
+    int code = 0;
+    if (!opt_.script.empty()) {
+        code = ScriptRunner(*this).runFile(opt_.script);
+        if (code != 0) return code;
+    }
+    if (!quit_) {
+        if (opt_.frames >= 0)
+            runFrames(opt_.frames);
+        else if (opt_.script.empty() || !opt_.headless)
+            runFrames(-1);  // until the window is closed (or a signal, headless)
+    }
+    if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) code = 1;
+    shutdown();
+    return code;
+}
+
+void DesktopRuntime::syncRenderer()
+{
+    eng::View* v = Director::getInstance()->getView();
+    if (!v) return;
+    int w = static_cast<int>(v->getFrameSize().width), h = static_cast<int>(v->getFrameSize().height);
+    if (sdlRenderer_) sdlRenderer_->setFrame(w, h, v->getScaleX(), v->getScaleY());
+    if (softRenderer_) softRenderer_->resize(w, h, v->getScaleX(), v->getScaleY());
+}
+
+void DesktopRuntime::step()
+{
+    if (clock_ && clock_->frame()) GameApp::tickClockOnce();
+    Director* d = Director::getInstance();
+    if (d->isAnimating()) {
+        syncRenderer();
+        d->mainLoopStep();
+        if (opt_.headless) noteFirstFrame();
+    }
+    for (const Pending& p : afterNext_) d->queueInput(p.type, p.id, p.pos);
+    afterNext_.clear();
+}
+
+void DesktopRuntime::queueNow(Director::InputType type, int id, eng::Vec2 p)
+{
+    Director::getInstance()->queueInput(type, id, p);
+}
+
+void DesktopRuntime::queueAfterNextFrame(Director::InputType type, int id, eng::Vec2 p)
+{
+    afterNext_.push_back({type, id, p});
+}
+
+void DesktopRuntime::runFrames(long n)
+{
+    if (opt_.headless && n >= 0) {
+        for (long i = 0; i < n && !quit_ && !g_signalled.load(); ++i) step();
+        return;
+    }
+    using clk = std::chrono::steady_clock;
+    FrameStepper stepper;
+    auto last = clk::now();
+    long done = 0;
+    while ((n < 0 || done < n) && !quit_) {
+        if (sdlVideo_) pumpEvents();
+        if (g_signalled.load()) quit_ = true;
+        auto now = clk::now();
+        int k = stepper.advance(std::chrono::duration<double>(now - last).count());
+        last = now;
+        for (int j = 0; j < k && (n < 0 || done < n) && !quit_; ++j, ++done) step();
+        if (k > 0) present();
+        std::this_thread::sleep_for(std::chrono::duration<double>(stepper.untilNext()));
+    }
+}
+
+void DesktopRuntime::present()
+{
+    if (sdlRenderer_) {
+        shown_ = sdlRenderer_->present();
+        noteFirstFrame();
+        return;
+    }
+    if (!softRenderer_ || !sdl_) return;
+    int w = softRenderer_->width(), h = softRenderer_->height();
+    int tw = 0, th = 0;
+    if (softTexture_) SDL_QueryTexture(softTexture_, nullptr, nullptr, &tw, &th);
+    if (!softTexture_ || tw != w || th != h) {
+        if (softTexture_) SDL_DestroyTexture(softTexture_);
+        softTexture_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
+    if (!softTexture_) return;
+    SDL_UpdateTexture(softTexture_, nullptr, softRenderer_->pixels().data(), w * 4);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    float s = std::min(static_cast<float>(ow) / w, static_cast<float>(oh) / h);
+    shown_ = {0, 0, static_cast<int>(w * s), static_cast<int>(h * s)};
+    shown_.x = (ow - shown_.w) / 2;
+    shown_.y = (oh - shown_.h) / 2;
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderCopy(sdl_, softTexture_, nullptr, &shown_);
+    SDL_RenderPresent(sdl_);
+    noteFirstFrame();
+}
+
+eng::Vec2 DesktopRuntime::windowToDesign(int x, int y) const
+{
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    eng::View* v = Director::getInstance()->getView();
+    float ox = static_cast<float>(x) * ow / std::max(1, ww), oy = static_cast<float>(y) * oh / std::max(1, wh);
+    float fx = (ox - shown_.x) * v->getFrameSize().width / std::max(1, shown_.w);
+    float fy = (oy - shown_.y) * v->getFrameSize().height / std::max(1, shown_.h);
+    return v->frameToDesign({fx, fy});
+}
+
+int DesktopRuntime::fingerId(SDL_FingerID f)
+{
+    for (size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i] == f) return static_cast<int>(i) + 1;
+    fingers_.push_back(f);
+    return static_cast<int>(fingers_.size());
+}
+
+void DesktopRuntime::pumpEvents()
+{
+    using T = Director::InputType;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                enterBackground();
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                enterForeground();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = true;
+                queueNow(T::TouchDown, 0, windowToDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                queueNow(T::TouchMove, 0, windowToDesign(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                queueNow(T::TouchUp, 0, windowToDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            eng::Vec2 p = windowToDesign(static_cast<int>(e.tfinger.x * ww), static_cast<int>(e.tfinger.y * wh));
+            int id = fingerId(e.tfinger.fingerId);
+            T type = e.type == SDL_FINGERDOWN ? T::TouchDown : e.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove;
+            queueNow(type, id, p);
+            if (e.type == SDL_FINGERUP) fingers_[static_cast<size_t>(id - 1)] = -1;
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode k = e.key.keysym.sym;
+            if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat)
+                queueNow(e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, eng::KEY_BACK, {});
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void DesktopRuntime::enterBackground()
+{
+    if (inBackground_ || !app_) return;
+    inBackground_ = true;
+    Director::getInstance()->getEventDispatcher().cancelAllTouches();
+    app_->applicationDidEnterBackground();
+}
+
+void DesktopRuntime::enterForeground()
+{
+    if (!inBackground_ || !app_) return;
+    inBackground_ = false;
+    app_->applicationWillEnterForeground();
+}
+
+bool DesktopRuntime::screenshot(const std::string& path)
+{
+    eng::View* v = Director::getInstance()->getView();
+    Director* d = Director::getInstance();
+    syncRenderer();
+    if (sdlRenderer_) {
+        d->drawScene();
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        return sdlRenderer_->readPixels(px, w, h) && eng::writePng(path, w, h, px);
+    }
+    // Headless, or the software window: rasterise the current scene.
+    eng::SoftwareRenderer r(static_cast<int>(v->getFrameSize().width), static_cast<int>(v->getFrameSize().height),
+                            v->getScaleX(), v->getScaleY());
+    eng::Renderer* old = d->getRenderer();
+    d->setRenderer(&r);
+    d->drawScene();
+    d->setRenderer(old);
+    return eng::writePng(path, r.width(), r.height(), r.pixels());
+}
+
+void DesktopRuntime::shutdown()
+{
+    if (finished_) return;
+    finished_ = true;
+    // Leaving is going to the background for good: the game saves there.
+    if (!inBackground_) enterBackground();
+}

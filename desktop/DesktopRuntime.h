@@ -1,0 +1,91 @@
+#pragma once
+// The desktop program's runtime: files, window or headless target, audio,
+// the host, the application's lifecycle and the fixed-step frame loop.
+// Windowed, frames are paced at 60 per second by wall time (sleeping between
+// steps); headless, frames run back to back. Closing the window, the end of
+// --frames and the script's quit all leave the same way: the background
+// callback (the game saves), then exit 0.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/Options.h"
+#include "desktop/VirtualClock.h"
+#include "engine/scene/Director.h"
+
+namespace eng {
+class Application;
+class SdlAudioEngine;
+class SdlRenderer;
+class SoftwareRenderer;
+class View;
+} // namespace eng
+
+class DesktopRuntime {
+public:
+    explicit DesktopRuntime(const Options& options);
+    ~DesktopRuntime();
+
+    // Everything before the game: files, window, renderer, audio, host,
+    // clock. Returns 0, or the exit code to leave with (message printed).
+    int prepare();
+    // Launches `app` and runs until the end; returns the exit code.
+    int run(eng::Application& app);
+
+    // --- used by the script runner ---------------------------------------
+    // Runs n frames (paced when windowed; input events are still read).
+    void runFrames(long n);
+    // Queues input delivered at the next frame / the frame after it.
+    void queueNow(eng::Director::InputType type, int id, eng::Vec2 p);
+    void queueAfterNextFrame(eng::Director::InputType type, int id, eng::Vec2 p);
+    void enterBackground();
+    void enterForeground();
+    bool screenshot(const std::string& path);
+    DesktopHost& host() { return *host_; }
+    VirtualClock* clock() { return clock_.get(); }
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+private:
+    bool openWindow();
+    void step();
+    void pumpEvents();
+    void present();
+    void syncRenderer();
+    eng::Vec2 windowToDesign(int x, int y) const;
+    int fingerId(SDL_FingerID f);
+    void shutdown();
+    // Logs the time from construction to the first presented frame, once.
+    void noteFirstFrame();
+
+    Options opt_;
+    eng::Application* app_ = nullptr;
+    std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<VirtualClock> clock_;
+    std::unique_ptr<eng::SdlAudioEngine> audio_;
+    std::unique_ptr<eng::SdlRenderer> sdlRenderer_;
+    std::unique_ptr<eng::SoftwareRenderer> softRenderer_;  // software window fallback
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Texture* softTexture_ = nullptr;
+    SDL_Rect shown_{0, 0, 1, 1};  // where the frame sits in the window's output pixels
+    bool sdlVideo_ = false;
+
+    struct Pending {
+        eng::Director::InputType type;
+        int id;
+        eng::Vec2 pos;
+    };
+    std::vector<Pending> afterNext_;
+    std::vector<SDL_FingerID> fingers_;
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+    bool quit_ = false;
+    bool finished_ = false;
+    std::chrono::steady_clock::time_point started_;
+    bool firstFrameNoted_ = false;
+};

@@ -1,0 +1,115 @@
+#include "desktop/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+bool parseNumber(const std::string& s, long& out)
+{
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+// flag → how it reads its value (false: the value is bad)
+using Setter = std::function<bool(Options&, const std::string&)>;
+const std::map<std::string, Setter>& valueFlags()
+{
+    static const std::map<std::string, Setter> table = {
+        {"--res", [](Options& o, const std::string& v) { o.resDir = v; return !v.empty(); }},
+        {"--save-dir", [](Options& o, const std::string& v) { o.saveDir = v; return !v.empty(); }},
+        {"--window", [](Options& o, const std::string& v) { return parseSize(v, o.windowW, o.windowH); }},
+        {"--screen", [](Options& o, const std::string& v) { return parseSize(v, o.screenW, o.screenH); }},
+        {"--seed",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!parseNumber(v, n) || n < 0 || n > 0xffffffffL) return false;
+             o.seed = static_cast<unsigned>(n);
+             o.hasSeed = true;
+             return true;
+         }},
+        {"--clock", [](Options& o, const std::string& v) { o.clock = v; return !v.empty(); }},
+        {"--frames", [](Options& o, const std::string& v) { return parseNumber(v, o.frames) && o.frames >= 0; }},
+        {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+        {"--script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
+    };
+    return table;
+}
+
+} // namespace
+
+bool parseSize(const std::string& s, int& w, int& h)
+{
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    long a = 0, b = 0;
+    if (!parseNumber(s.substr(0, x), a) || !parseNumber(s.substr(x + 1), b)) return false;
+    if (a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+const char* usageText()
+{
+    return "usage: hookly [options]\n"
+           "  --help                 show this text\n"
+           "  --headless             no window, no audio device\n"
+           "  --res DIR              resource directory (default: res)\n"
+           "  --save-dir DIR         where the save file lives (default: $XDG_DATA_HOME/hookly)\n"
+           "  --window WxH           window size (default: 450x800)\n"
+           "  --screen WxH           device pixel size the game classifies (default: the window size)\n"
+           "  --seed N               seed the random generator with N\n"
+           "  --clock \"YYYY-MM-DD HH:MM:SS\"  virtual local clock, one second per 60 frames\n"
+           "  --frames N             run N frames, then save and exit\n"
+           "  --screenshot FILE.png  write a screenshot after the last frame\n"
+           "  --script FILE          run automation commands from FILE\n";
+}
+
+ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--headless") {
+            out.headless = true;
+            continue;
+        }
+        auto it = valueFlags().find(a);
+        if (it == valueFlags().end()) {
+            error = "unknown option '" + a + "'";
+            return ParseResult::Error;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + a + " needs a value";
+            return ParseResult::Error;
+        }
+        std::string v = argv[++i];
+        if (!it->second(out, v)) {
+            error = "bad value '" + v + "' for " + a;
+            return ParseResult::Error;
+        }
+    }
+    if (out.resDir.empty()) out.resDir = "res";
+    if (out.screenW == 0) {
+        out.screenW = out.windowW;
+        out.screenH = out.windowH;
+    }
+    return ParseResult::Run;
+}
+
+std::string defaultSaveDir()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/hookly";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/hookly";
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the hookly program.
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::string resDir;
+    std::string saveDir;     // empty: the per-user data directory
+    int windowW = 450, windowH = 800;
+    int screenW = 0, screenH = 0;  // 0: the window size
+    bool hasSeed = false;
+    unsigned seed = 0;
+    std::string clock;       // "YYYY-MM-DD HH:MM:SS", empty: the real clock
+    long frames = -1;        // -1: run until closed
+    std::string screenshot;
+    std::string script;
+};
+
+enum class ParseResult { Run, Help, Error };
+
+// Fills `out`; on Error, `error` says what was wrong.
+ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* usageText();
+// "WxH" with both parts positive.
+bool parseSize(const std::string& s, int& w, int& h);
+// The default save directory: $XDG_DATA_HOME/hookly, else ~/.local/share/hookly.
+std::string defaultSaveDir();

@@ -1,0 +1,315 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+struct SdlRenderer::Handle {
+    Texture* owner = nullptr;
+    SDL_Texture* tex = nullptr;
+    SDL_Texture* mask = nullptr;  // alpha thresholded copy, for stencil shapes
+    float maskThreshold = -1;
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : sdl_(renderer)
+{
+    // Mask onto content: keep where the mask is set, or cut it out.
+    keepMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                           SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    cutMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // Content drawn over transparent black ends up premultiplied.
+    premulMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    verts_.reserve(4096);
+    indices_.reserve(6144);
+
+    // Magenta and black checker for missing images.
+    std::vector<uint32_t> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) px[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFF000000u : 0xFFFF00FFu;
+    checker_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    if (checker_) SDL_UpdateTexture(checker_, nullptr, px.data(), 64 * 4);
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    for (Handle* h : handles_) {
+        h->owner->backendHandle = nullptr;
+        h->owner->backendDeleter = nullptr;
+        if (h->tex) SDL_DestroyTexture(h->tex);
+        if (h->mask) SDL_DestroyTexture(h->mask);
+        delete h;
+    }
+    for (Level& l : levels_)
+        for (SDL_Texture* t : {l.content, l.mask})
+            if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : {frame_, checker_})
+        if (t) SDL_DestroyTexture(t);
+}
+
+void SdlRenderer::setFrame(int w, int h, float scaleX, float scaleY)
+{
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w != w_ || h != h_) {
+        std::vector<SDL_Texture**> slots = {&frame_};
+        for (Level& l : levels_) {
+            slots.push_back(&l.content);
+            slots.push_back(&l.mask);
+        }
+        for (SDL_Texture** t : slots)
+            if (*t) {
+                SDL_DestroyTexture(*t);
+                *t = nullptr;
+            }
+    }
+    w_ = w;
+    h_ = h;
+    sx_ = scaleX;
+    sy_ = scaleY;
+}
+
+SDL_Texture* SdlRenderer::target(SDL_Texture*& slot)
+{
+    if (!slot) {
+        slot = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        if (!slot) log("render: cannot create a %dx%d target (%s)", w_, h_, SDL_GetError());
+    }
+    return slot;
+}
+
+SdlRenderer::Handle* SdlRenderer::handleFor(Texture* t)
+{
+    if (t->backendHandle) return static_cast<Handle*>(t->backendHandle);
+    auto* h = new Handle();
+    h->owner = t;
+    h->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
+                               t->getPixelsHigh());
+    if (h->tex) {
+        SDL_UpdateTexture(h->tex, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
+        SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
+    } else {
+        log("render: cannot upload '%s' (%s)", t->getName().c_str(), SDL_GetError());
+    }
+    t->backendHandle = h;
+    t->backendDeleter = [this](void* p) { forget(static_cast<Handle*>(p)); };
+    handles_.push_back(h);
+    return h;
+}
+
+void SdlRenderer::forget(Handle* h)
+{
+    handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
+    if (h->tex) SDL_DestroyTexture(h->tex);
+    if (h->mask) SDL_DestroyTexture(h->mask);
+    delete h;
+}
+
+SDL_Texture* SdlRenderer::maskFor(Texture* t, float threshold)
+{
+    Handle* h = handleFor(t);
+    if (h->mask && h->maskThreshold == threshold) return h->mask;
+    if (h->mask) SDL_DestroyTexture(h->mask);
+    std::vector<unsigned char> px = t->getPixels();
+    auto limit = static_cast<unsigned char>(std::clamp(threshold, 0.0f, 1.0f) * 255.0f);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = px[i + 1] = px[i + 2] = 255;
+        px[i + 3] = px[i + 3] > limit ? 255 : 0;
+    }
+    h->mask = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
+                                t->getPixelsHigh());
+    if (h->mask) {
+        SDL_UpdateTexture(h->mask, nullptr, px.data(), t->getPixelsWide() * 4);
+        SDL_SetTextureBlendMode(h->mask, SDL_BLENDMODE_BLEND);
+    }
+    h->maskThreshold = threshold;
+    return h->mask;
+}
+
+void SdlRenderer::beginFrame()
+{
+    batches_ = 0;
+    depth_ = 0;
+    SDL_SetRenderTarget(sdl_, target(frame_));
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
+{
+    if (tex != batchTex_ || verts_.size() + 4 > 65536) flush();
+    batchTex_ = tex;
+    int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = q[i];
+        verts_.push_back({{v.x * sx_, static_cast<float>(h_) - v.y * sy_},
+                          {v.color.r, v.color.g, v.color.b, v.color.a},
+                          {v.u, v.v}});
+    }
+    // bottom left, bottom right, top left, top right → two triangles
+    const int idx[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : idx) indices_.push_back(base + i);
+}
+
+void SdlRenderer::flush()
+{
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(sdl_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++batches_;
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
+{
+    if (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing) {
+        StencilQuad s{texture, {}};
+        std::copy(quad, quad + 4, s.q);
+        levels_[static_cast<size_t>(depth_ - 1)].quads.push_back(s);
+        return;
+    }
+    SDL_Texture* tex = nullptr;
+    if (texture && texture->getPixelsWide() > 0) tex = handleFor(texture)->tex;
+    append(tex, quad);
+}
+
+void SdlRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
+{
+    if (std::find(missingLogged_.begin(), missingLogged_.end(), imageName) == missingLogged_.end()) {
+        missingLogged_.push_back(imageName);
+        log("render: missing texture '%s' drawn as a placeholder", imageName.c_str());
+    }
+    if (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing) return drawQuad(nullptr, quad);
+    Vertex q[4];
+    std::copy(quad, quad + 4, q);
+    const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        q[i].u = uv[i][0];
+        q[i].v = uv[i][1];
+        q[i].color = Color4B(255, 255, 255, quad[i].color.a);
+    }
+    append(checker_, q);
+}
+
+SDL_Texture* SdlRenderer::currentTarget()
+{
+    for (int d = depth_; d > 0; --d) {
+        Level& l = levels_[static_cast<size_t>(d - 1)];
+        if (!l.writing) return l.content;
+    }
+    return frame_;
+}
+
+void SdlRenderer::beginStencil(float alphaThreshold)
+{
+    flush();
+    if (static_cast<int>(levels_.size()) <= depth_) levels_.emplace_back();
+    Level& l = levels_[static_cast<size_t>(depth_++)];
+    l.quads.clear();
+    l.threshold = alphaThreshold;
+    l.writing = true;
+}
+
+void SdlRenderer::beginStencilContent(bool inverted)
+{
+    if (depth_ == 0) return;
+    Level& l = levels_[static_cast<size_t>(depth_ - 1)];
+    l.inverted = inverted;
+    l.writing = false;
+    SDL_SetRenderTarget(sdl_, target(l.content));
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::endStencil()
+{
+    if (depth_ == 0) return;
+    Level& l = levels_[static_cast<size_t>(depth_ - 1)];
+    if (l.writing) {  // no content was drawn
+        --depth_;
+        return;
+    }
+    flush();
+    // The mask: opaque where a stencil shape counts. A threshold of 1 takes
+    // every pixel of the shape, transparent or not.
+    SDL_SetRenderTarget(sdl_, target(l.mask));
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    const bool anyPixel = l.threshold >= 1.0f;
+    for (StencilQuad& s : l.quads) {
+        SDL_Texture* m = nullptr;
+        if (s.tex && s.tex->getPixelsWide() > 0 && !anyPixel)
+            m = maskFor(s.tex, l.threshold);
+        else if (!anyPixel && s.q[0].color.a <= l.threshold * 255.0f)
+            continue;
+        for (Vertex& v : s.q) v.color = Color4B(255, 255, 255, 255);
+        append(m, s.q);
+    }
+    flush();
+
+    bool ok = l.content && l.mask && SDL_SetTextureBlendMode(l.mask, l.inverted ? cutMode_ : keepMode_) == 0 &&
+              SDL_SetTextureBlendMode(l.content, premulMode_) == 0;
+    if (ok) {
+        SDL_SetRenderTarget(sdl_, l.content);
+        SDL_RenderCopy(sdl_, l.mask, nullptr, nullptr);
+    } else {
+        if (!blendWarned_) log("render: this SDL renderer lacks custom blend modes; clipping is not applied");
+        blendWarned_ = true;
+        if (l.content) SDL_SetTextureBlendMode(l.content, SDL_BLENDMODE_BLEND);
+    }
+    SDL_Texture* content = l.content;
+    --depth_;
+    SDL_SetRenderTarget(sdl_, currentTarget());
+    if (content) SDL_RenderCopy(sdl_, content, nullptr, nullptr);
+}
+
+void SdlRenderer::endFrame()
+{
+    flush();
+    SDL_SetRenderTarget(sdl_, nullptr);
+}
+
+SDL_Rect SdlRenderer::present()
+{
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ww, &wh);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    // Largest rectangle of the frame's aspect that fits, centred.
+    float scale = std::min(static_cast<float>(ww) / w_, static_cast<float>(wh) / h_);
+    SDL_Rect dst{0, 0, static_cast<int>(w_ * scale + 0.5f), static_cast<int>(h_ * scale + 0.5f)};
+    dst.x = (ww - dst.w) / 2;
+    dst.y = (wh - dst.h) / 2;
+    if (frame_) {
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
+    }
+    SDL_RenderPresent(sdl_);
+    return dst;
+}
+
+bool SdlRenderer::readPixels(std::vector<unsigned char>& rgba, int& w, int& h)
+{
+    if (!frame_) return false;
+    w = w_;
+    h = h_;
+    rgba.resize(static_cast<size_t>(w_) * h_ * 4);
+    SDL_SetRenderTarget(sdl_, frame_);
+    int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w_ * 4);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    if (rc != 0) log("screenshot: cannot read the frame (%s)", SDL_GetError());
+    return rc == 0;
+}
+
+} // namespace eng

@@ -1,0 +1,89 @@
+#pragma once
+// The desktop renderer on SDL_Renderer: quads are batched into
+// SDL_RenderGeometry calls (one per run of quads sharing a texture) and drawn
+// into an offscreen target of the frame's pixel size, which present() scales
+// into the window. ClippingNode's stencil is done with two more targets and
+// custom blend modes: the content is drawn into its own target, the stencil
+// shapes (thresholded copies of their textures) into a mask, the mask
+// multiplies the content's pixels away (or keeps only them), and the result
+// is composited back. Backends without custom blend modes draw the content
+// unclipped (logged once).
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // `renderer` is not owned and must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Frame target of w × h pixels; a design point p lands on pixel
+    // (p.x * scaleX, h - p.y * scaleY).
+    void setFrame(int w, int h, float scaleX, float scaleY);
+
+    void beginFrame() override;
+    void drawQuad(Texture* texture, const Vertex quad[4]) override;
+    void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
+    void beginStencil(float alphaThreshold) override;
+    void beginStencilContent(bool inverted) override;
+    void endStencil() override;
+    void endFrame() override;
+
+    // Shows the last frame scaled into the window (letterboxed) and returns
+    // the rectangle it occupies, in window output pixels.
+    SDL_Rect present();
+    // The last frame's pixels, row 0 at the top, RGBA.
+    bool readPixels(std::vector<unsigned char>& rgba, int& w, int& h);
+    // Geometry calls issued in the last frame (one per batch).
+    int batchCount() const { return batches_; }
+
+private:
+    struct Handle;
+    struct StencilQuad {
+        Texture* tex;
+        Vertex q[4];
+    };
+    Handle* handleFor(Texture* t);
+    SDL_Texture* maskFor(Texture* t, float threshold);
+    SDL_Texture* target(SDL_Texture*& slot);
+    SDL_Texture* currentTarget();
+    void append(SDL_Texture* tex, const Vertex q[4]);
+    void flush();
+    void forget(Handle* h);
+
+    SDL_Renderer* sdl_;
+    int w_ = 1, h_ = 1;
+    float sx_ = 1, sy_ = 1;
+    SDL_Texture* frame_ = nullptr;
+    SDL_Texture* checker_ = nullptr;
+    SDL_Texture* batchTex_ = nullptr;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    std::vector<Handle*> handles_;  // every uploaded texture, to release them with us
+
+    // One open clipping level each (nested clipping composites inwards out).
+    struct Level {
+        SDL_Texture* content = nullptr;
+        SDL_Texture* mask = nullptr;
+        std::vector<StencilQuad> quads;
+        float threshold = 1;
+        bool inverted = false;
+        bool writing = true;
+    };
+    std::vector<Level> levels_;
+    int depth_ = 0;
+    SDL_BlendMode keepMode_, cutMode_, premulMode_;
+    bool blendWarned_ = false;
+    int batches_ = 0;
+    std::vector<std::string> missingLogged_;
+};
+
+} // namespace eng

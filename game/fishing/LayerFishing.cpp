@@ -1,0 +1,334 @@
+#include "game/fishing/LayerFishing.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Scene.h"
+#include "engine/timeline/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/TextAtlas.h"
+#include "game/fishing/FishingScreens.h"
+#include "game/state/uiData.h"
+#include "game/ui/MusicHelper.h"
+#include "game/ui/uiTools.h"
+
+using eng::Vec2;
+
+LayerFishing* LayerFishing::instance_ = nullptr;
+
+namespace {
+
+const char* kRootFile = "Scene_Fishing.csb";
+constexpr int kLifeShownMax = 30;
+constexpr int kLifeTimer = 1800;
+
+// Rewrites a label only when its text changes, so the per-frame refresh
+// does no work (and no allocation) on a quiet frame.
+void setLabel(eng::TextAtlas* label, const char* text)
+{
+    if (label && label->getString() != text) label->setString(text);
+}
+
+void setNumK(eng::TextAtlas* label, int n)
+{
+    if (label) setLabel(label, uiData::getDataNumK(n).c_str());
+}
+
+eng::TextAtlas* atlas(eng::Node* root, const char* name)
+{
+    return dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(root, name));
+}
+
+} // namespace
+
+eng::RefPtr<LayerFishing> LayerFishing::create()
+{
+    eng::RefPtr<LayerFishing> page(new LayerFishing());
+    if (!page->init()) return nullptr;
+    return page;
+}
+
+eng::RefPtr<eng::Scene> LayerFishing::createStandaloneScene()
+{
+    auto scene = eng::Scene::create();
+    auto page = create();
+    if (page) scene->addChild(page.get());
+    return scene;
+}
+
+LayerFishing* LayerFishing::instance() { return instance_; }
+
+LayerFishing::~LayerFishing()
+{
+    if (instance_ == this) instance_ = nullptr;
+}
+
+eng::ActionTimeline* LayerFishing::getFisherTimeline() const { return fisherTimeline_.get(); }
+
+eng::Button* LayerFishing::getButton(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(buttonList.size())) return nullptr;
+    return buttonList[index].get();
+}
+
+bool LayerFishing::init()
+{
+    if (!LayerBase::init()) return false;
+
+    container_ = eng::Node::create();
+    container_->setPosition(0, 0);
+    auto root = eng::LayoutLoader::createNode(kRootFile);
+    if (!root) return false;
+    rootNode = root.get();
+    container_->addChild(rootNode, 1);
+    addChild(container_.get());
+
+    bgHome_ = uiTools::seekNodeByName(rootNode, "Image_bg_home");
+    bg1_ = uiTools::seekNodeByName(rootNode, "Image_bg_1");
+    bg2_ = uiTools::seekNodeByName(rootNode, "Image_bg_2");
+    loadThemeRes(uiData::ThemeID);
+    panelBlack_ = uiTools::seekNodeByName(rootNode, "Panel_M_black");
+    hookPos_ = uiTools::seekNodeByName(rootNode, "Sprite_hook_pos");
+
+    hook_ = ObjLineHook::create(ObjLineHook::kNormal);
+    if (!hook_) return false;
+    hook_->setLineVisible(false);
+    hook_->setPosition(360, 500);
+    hook_->setLineTopPos(Vec2(360, 1300));
+    addChild(hook_.get(), 18);
+
+    goldHookBadge_ = eng::LayoutLoader::createNode("Node_Act_GoldHook.csb");
+    if (goldHookBadge_) {
+        goldHookTimeline_ = uiTools::playTimeLineAni(goldHookBadge_.get(), "Node_Act_GoldHook.csb", true);
+        addChild(goldHookBadge_.get(), 21);
+        goldHookBadge_->setPosition(360, 0);
+        goldHookBadge_->setScaleY(static_cast<float>(uiData::mobile_Screen_Width) / 720.0f);
+        goldHookBadge_->setVisible(false);
+    }
+
+    hookNumBadge_ = eng::LayoutLoader::createNode("Node_HookFishNum.csb");
+    if (hookNumBadge_) {
+        hookNumBadge_->setPosition(720, 1280);
+        hookNumBadge_->setVisible(false);
+        addChild(hookNumBadge_.get(), 20);
+        labelBadgeNum_ = atlas(hookNumBadge_.get(), "AtlasLabel_num");
+    }
+
+    uiTop_ = uiTools::seekNodeByName(rootNode, "Node_ui_top");
+    for (int i = 0; i < kButtonCount; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Button_%d", i);
+        eng::Node* parent = (i == 4 || i == 5) ? rootNode : uiTop_;
+        auto* button = dynamic_cast<eng::Button*>(uiTools::seekNodeByName(parent, name));
+        if (!button) {
+            eng::log("%s: %s is missing", kRootFile, name);
+            return false;
+        }
+        button->setPressedActionEnabled(true);
+        button->addTouchEventListener(
+            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
+        buttonList.push_back(button);
+    }
+    newLine_ = uiTools::seekNodeByName(buttonList[1].get(), "Sprite_new");
+    newHook_ = uiTools::seekNodeByName(buttonList[2].get(), "Sprite_new");
+
+    rolePos_ = uiTools::seekNodeByName(rootNode, "Node_FishingRole_Pos");
+    loadRoleShipRes();
+    if (auto* box = uiTools::seekNodeByName(buttonList[5].get(), "ProjectNode_BtBox"))
+        uiTools::playTimeLineAni(box, "Node_Act_BtBox.csb", true);
+    uiTools::playTimeLineAni(buttonList[4].get(), "Node_Act_BtPlay.csb", true);
+    if (auto* f1 = uiTools::seekNodeByName(rootNode, "ProjectNode_fish_1"))
+        uiTools::playTimeLineAni(f1, "Node_Act_Fish1.csb", true);
+    if (auto* f2 = uiTools::seekNodeByName(rootNode, "ProjectNode_fish_2"))
+        uiTools::playTimeLineAni(f2, "Node_Act_Fish2.csb", true);
+
+    bindLabels();
+    newFish_ = uiTools::seekNodeByName(buttonList[3].get(), "Sprite_new");
+    if (newFish_) newFish_->setVisible(uiData::isHaveNewFish);
+
+    FishingScreens::fishOpenCount() = uiData::getFishOpenNum();
+
+    refreshLabels();
+    LoadSeaMap(0);
+    scheduleUpdate();
+    MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
+    instance_ = this;
+    return true;
+}
+
+void LayerFishing::bindLabels()
+{
+    labelCoin_ = atlas(uiTop_, "AtlasLabel_coin");
+    labelLifeNum_ = atlas(uiTop_, "AtlasLabel_life_num");
+    labelLifeTime_ = atlas(uiTop_, "AtlasLabel_life_time");
+    labelLineM_ = atlas(buttonList[1].get(), "AtlasLabel_line_m");
+    labelLineCoin_ = atlas(buttonList[1].get(), "AtlasLabel_line_coin");
+    labelHookNum_ = atlas(buttonList[2].get(), "AtlasLabel_hook_num");
+    labelHookCoin_ = atlas(buttonList[2].get(), "AtlasLabel_hook_coin");
+    labelFishNum_ = atlas(buttonList[3].get(), "AtlasLabel_fish_num");
+}
+
+void LayerFishing::loadThemeRes(int theme)
+{
+    char file[64];
+    std::snprintf(file, sizeof file, "res/fish_map/bg_home_%d.png", theme);
+    if (auto* img = dynamic_cast<eng::ImageView*>(bgHome_)) img->loadTexture(file);
+    std::snprintf(file, sizeof file, "res/fish_map/map_%d_sea_0.png", theme);
+    if (auto* img = dynamic_cast<eng::ImageView*>(bg1_)) img->loadTexture(file);
+    std::snprintf(file, sizeof file, "res/fish_map/map_%d_sea_1.png", theme);
+    if (auto* img = dynamic_cast<eng::ImageView*>(bg2_)) img->loadTexture(file);
+}
+
+void LayerFishing::loadRoleShipRes()
+{
+    if (fisher_) {
+        fisher_->removeFromParentAndCleanup(true);
+        fisher_ = nullptr;
+        fisherTimeline_ = nullptr;
+    }
+    if (!rolePos_) return;
+    char file[64];
+    std::snprintf(file, sizeof file, "Node_Act_Fishing_%d.csb", static_cast<int>(uiData::fishRoleID));
+    fisher_ = eng::LayoutLoader::createNode(file);
+    if (!fisher_) return;
+    rolePos_->addChild(fisher_.get());
+    fisherTimeline_ = eng::LayoutLoader::createTimeline(file);
+    if (fisherTimeline_) {
+        fisher_->runAction(fisherTimeline_.get());
+        fisherTimeline_->clearLastFrameCallFunc();
+        fisherTimeline_->play("animation0", true);
+    }
+    for (int i = 0; i < 5; ++i) {
+        char name[32];
+        bool shown = i == uiData::fishShipID;
+        std::snprintf(name, sizeof name, "Node_ship_bg_%d", i);
+        if (auto* n = uiTools::seekNodeByName(fisher_.get(), name)) n->setVisible(shown);
+        std::snprintf(name, sizeof name, "Node_ship_%d", i);
+        if (auto* n = uiTools::seekNodeByName(fisher_.get(), name)) n->setVisible(shown);
+    }
+}
+
+int LayerFishing::lineUpgradePrice()
+{
+    int price = -1;
+    return uiData::getInstance()->getLineUpgradeCost(uiData::fishLineM, price) ? price : -1;
+}
+
+int LayerFishing::hookUpgradePrice()
+{
+    int price = -1;
+    return uiData::getInstance()->getHookUpgradeCost(uiData::fishHookNum, price) ? price : -1;
+}
+
+void LayerFishing::refreshLabels()
+{
+    char buf[32];
+    setNumK(labelCoin_, uiData::curCoin);
+    std::snprintf(buf, sizeof buf, "%d/%d", static_cast<int>(uiData::fishLifeNum), kLifeShownMax);
+    setLabel(labelLifeNum_, buf);
+    int t = uiData::fishLifeTime;
+    std::snprintf(buf, sizeof buf, "%02d/%02d", t / 60, t % 60);
+    setLabel(labelLifeTime_, buf);
+    if (uiData::fishLifeNum >= kLifeShownMax) {
+        uiData::fishLifeTime = kLifeTimer;
+        if (labelLifeTime_) labelLifeTime_->setVisible(false);
+    } else if (labelLifeTime_) {
+        labelLifeTime_->setVisible(true);
+    }
+
+    // A level past the end of a price table has no price: its label is
+    // hidden and its button stays disabled.
+    int coins = uiData::getCoins();
+    setNumK(labelLineM_, uiData::fishLineM * 10);
+    int linePrice = lineUpgradePrice();
+    if (labelLineCoin_) labelLineCoin_->setVisible(linePrice >= 0);
+    if (linePrice >= 0) setNumK(labelLineCoin_, linePrice);
+    bool lineOk = linePrice >= 0 && coins >= linePrice;
+    buttonList[1]->setEnabled(lineOk);
+    if (newLine_) newLine_->setVisible(lineOk);
+
+    setNumK(labelHookNum_, uiData::fishHookNum);
+    int hookPrice = hookUpgradePrice();
+    if (labelHookCoin_) labelHookCoin_->setVisible(hookPrice >= 0);
+    if (hookPrice >= 0) setNumK(labelHookCoin_, hookPrice);
+    bool hookOk = hookPrice >= 0 && coins >= hookPrice;
+    buttonList[2]->setEnabled(hookOk);
+    if (newHook_) newHook_->setVisible(hookOk);
+
+    setNumK(labelFishNum_, FishingScreens::fishOpenCount());
+    std::snprintf(buf, sizeof buf, "%d/%d", catchCount_, static_cast<int>(uiData::fishHookNum));
+    setLabel(labelBadgeNum_, buf);
+    buttonList[6]->setEnabled(uiData::fishLineM > 5);
+    buttonList[7]->setEnabled(uiData::fishLineM > 7);
+}
+
+void LayerFishing::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
+{
+    int index = -1;
+    for (size_t i = 0; i < buttonList.size(); ++i)
+        if (buttonList[i].get() == sender) index = static_cast<int>(i);
+    if (index < 0) return;
+    if (type == eng::Widget::TouchEventType::BEGAN) {
+        uiTools::uiButtonPressedEffect(buttonList[index].get(), nullptr, 0.3f, 0.9f, 0.9f);
+        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
+        return;
+    }
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    switch (index) {
+    case 0: FishingScreens::openSettings(this); break;
+    case 1: ShowUpgradeLineM(); break;
+    case 2: ShowUpgradeHook(); break;
+    case 3:
+        uiData::isHaveNewFish = false;
+        if (newFish_) newFish_->setVisible(false);
+        FishingScreens::openAquarium(this);
+        break;
+    case 4: startPlay(); break;
+    case 6:
+        if (uiData::fishTeachIndex == 4 && FishingScreens::homeChildByTag(kTagTeach)) {
+            FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);
+            uiData::fishTeachIndex = 5;
+        }
+        FishingScreens::openChoseRole();
+        break;
+    case 7:
+        if (uiData::fishTeachIndex == 5 && FishingScreens::homeChildByTag(kTagTeach)) {
+            FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);
+            uiData::fishTeachIndex = 6;
+        }
+        FishingScreens::openChoseShip();
+        break;
+    default: break;  // button 5: press effect only
+    }
+}
+
+bool LayerFishing::onTouchBegan(eng::Touch* touch, eng::Event* event) { return roundState_ != kIdle; }
+
+void LayerFishing::onTouchMoved(eng::Touch* touch, eng::Event* event)
+{
+    if (roundState_ != kRising) return;
+    float x = hook_->getPositionX() + touch->getDelta().x;
+    x = std::min(std::max(x, 20.0f), 700.0f);
+    hook_->setPositionX(x);
+}
+
+void LayerFishing::update(float dt)
+{
+    if (uiData::fishLifeTime == 0) {
+        uiData::fishLifeTime = kLifeTimer;
+        uiData::fishLifeNum += 10;
+    }
+    refreshLabels();
+    if (roundState_ == kRising) {
+        container_->setPositionY(container_->getPositionY() - 10.0f);
+        if (container_->getPositionY() <= 1280.0f) {
+            roundState_ = kReelingUp;
+            MoveUpLogic(0.3f);
+        }
+    }
+    hook_->DoLogic();
+    collisionLogic();
+    updateDepthDisplay();
+}

@@ -1,0 +1,136 @@
+// LayerFishing: what a catch and a purchase show — score popups, the coin
+// labels that fly to the boat, the reel-in fireworks, and the line and hook
+// upgrades with their particle flight.
+#include <cstdio>
+
+#include "engine/action/Actions.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/timeline/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextAtlas.h"
+#include "game/fishing/FishingScreens.h"
+#include "game/fishing/LayerFishing.h"
+#include "game/state/uiData.h"
+#include "game/state/uiRms.h"
+#include "game/ui/MusicHelper.h"
+#include "game/ui/uiTools.h"
+
+using eng::Vec2;
+
+namespace {
+
+constexpr int kMaxFlyingLabels = 20;
+
+void setScoreLabel(eng::Node* root, int score)
+{
+    auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(root, "AtlasLabel_add_score"));
+    if (!label) return;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, ".%d", score);
+    label->setString(buf);
+}
+
+} // namespace
+
+eng::Vec2 LayerFishing::rolePosIn(eng::Node* space) const
+{
+    if (!rolePos_) return {};
+    Vec2 world = rolePos_->getParent()->convertToWorldSpace(rolePos_->getPosition());
+    return space->convertToNodeSpace(world);
+}
+
+void LayerFishing::addShowScore(int score, const Vec2& position, int variant)
+{
+    char file[48];
+    std::snprintf(file, sizeof file, "res/Node_Add_Score_%d.csb", variant);
+    auto popup = eng::LayoutLoader::createNode(file);
+    if (!popup) return;
+    uiTools::playTimeLineAni(popup.get(), file, false);
+    setScoreLabel(popup.get(), score);
+    popup->setPosition(position);
+    container_->addChild(popup.get(), 2);
+    popup->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::RemoveSelf::create()));
+}
+
+void LayerFishing::AddWinFlyFishCoin()
+{
+    const auto& caught = uiData::getInstance()->caughtFish;
+    Vec2 role = rolePosIn(container_.get());
+    int count = std::min(static_cast<int>(caught.size()), kMaxFlyingLabels);
+    for (int i = 0; i < count; ++i) {
+        const FishData& f = caught[static_cast<size_t>(i)];
+        char file[48];
+        std::snprintf(file, sizeof file, "res/Node_Add_FishCoin_%d.csb", f.grade);
+        auto label = eng::LayoutLoader::createNode(file);
+        if (!label) continue;
+        setScoreLabel(label.get(), f.fishID * (f.grade + 1) * 50);
+        label->setPosition(role + Vec2(-100, 280));
+        container_->addChild(label.get(), 17);
+        label->runAction(eng::Sequence::create(eng::Hide::create(), eng::DelayTime::create(0.5f + i * 0.1f),
+                                               eng::Show::create(),
+                                               eng::MoveTo::create(0.6f, role + Vec2(50, 0)),
+                                               eng::RemoveSelf::create()));
+    }
+}
+
+void LayerFishing::EventFrameWinAddLiZi(eng::EventFrame* frame)
+{
+    if (!frame) return;
+    const std::string& text = frame->getEvent();
+    if (text == "addplist_1" || text == "addplist_2" || text == "addplist_3")
+        uiTools::playPaticeChildTo(frame->getNode(), "res/lizi_fish/yanhua3.plist", Vec2(0, 0));
+}
+
+void LayerFishing::ShowUpgradeLineM()
+{
+    int price = lineUpgradePrice();
+    if (price < 0 || uiData::getCoins() < price) return;
+    if (uiData::fishTeachIndex == 2 && FishingScreens::homeChildByTag(kTagTeach)) {
+        FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);
+        uiData::fishTeachIndex += 1;
+        FishingScreens::showTeach(3);
+    }
+    MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");
+    uiData::addCoins(-price);
+    uiData::fishLineM += 1;
+    addLineRuler(uiData::fishLineM);
+    addFishLine(uiData::fishLineM);
+    addBubble(uiData::fishLineM);
+    uiRms::writeRMS();
+    addUpgradeFlyPlist(this, uiTop_->getPosition() + buttonList[1]->getPosition(), rolePosIn(this), 0);
+
+    buttonList[6]->setEnabled(uiData::fishLineM > 5);
+    if (uiData::fishTeachIndex == 4 && uiData::fishLineM > 5) FishingScreens::showTeach(4);
+    buttonList[7]->setEnabled(uiData::fishLineM > 7);
+    if (uiData::fishTeachIndex == 5 && uiData::fishLineM > 7) FishingScreens::showTeach(5);
+    FishingScreens::addTeachBtMap();
+}
+
+void LayerFishing::ShowUpgradeHook()
+{
+    int price = hookUpgradePrice();
+    if (price < 0 || uiData::getCoins() < price) return;
+    if (uiData::fishTeachIndex == 3 && FishingScreens::homeChildByTag(kTagTeach)) {
+        FishingScreens::fishHome()->removeChildByTag(kTagTeach);
+        uiData::fishTeachIndex += 1;
+    }
+    MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");
+    uiData::addCoins(-price);
+    uiData::fishHookNum += 1;
+    uiRms::writeRMS();
+    addUpgradeFlyPlist(this, uiTop_->getPosition() + buttonList[2]->getPosition(), rolePosIn(this), 0);
+}
+
+void LayerFishing::addUpgradeFlyPlist(eng::Node* parent, const Vec2& from, const Vec2& to, int tag)
+{
+    auto ps = eng::ParticleSystemQuad::create("res/lizi_fish/fly.plist");
+    if (!ps) return;
+    ps->setPositionType(eng::ParticleSystem::PositionType::Relative);
+    ps->setPosition(from);
+    parent->addChild(ps.get(), 9999);
+    // The end callback keeps the tag for callers that want to know which
+    // flight ended; the page itself needs nothing then.
+    ps->runAction(eng::Sequence::create(eng::MoveTo::create(0.8f, to), eng::CallFunc::create([tag] { (void)tag; }),
+                                        eng::RemoveSelf::create()));
+}

@@ -1,0 +1,214 @@
+// LayerFishing: the round — play, cast, drop, rise, its three endings, the
+// reel-in and the round end; the collision loop and the depth display.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/timeline/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "game/fishing/FishingScreens.h"
+#include "game/fishing/LayerFishing.h"
+#include "game/state/uiData.h"
+#include "game/ui/MusicHelper.h"
+#include "game/ui/uiTools.h"
+
+using eng::Vec2;
+
+namespace {
+constexpr float kDropTime = 0.5f;
+constexpr float kRiseStep = 10.0f;
+constexpr float kScreen = 1280.0f;
+constexpr float kTile = 1520.0f;
+} // namespace
+
+int LayerFishing::catchScore(int id, int variant, bool goldHook)
+{
+    int score = id * (variant + 1) * 50;
+    return goldHook ? score * 2 : score;
+}
+
+void LayerFishing::startPlay()
+{
+    uiData::winCountCurDay += 1;
+    if (uiData::fishTeachIndex == 0 && FishingScreens::homeChildByTag(kTagTeach)) {
+        FishingScreens::fishHome()->removeChildByTag(kTagTeach);
+        uiData::fishTeachIndex += 1;
+    }
+    MusicHelper::shared()->playEffect("soundfish/hookdown.mp3");
+    if (uiData::fishLifeNum < 1) {
+        FishingScreens::openLifeStore();
+        return;
+    }
+    FishingScreens::setHomeBottomBarVisible(false);
+    uiData::fishLifeNum -= 1;
+    hook_->setPosition(360, 500);
+    hook_->clearAllFish();
+    uiData::getInstance()->caughtFish.clear();
+    addFishBox();
+    if (uiTop_) uiTop_->setVisible(false);
+    buttonList[4]->setVisible(false);
+    buttonList[5]->setVisible(false);
+    catchCount_ = 0;
+    roundScore_ = 0;
+
+    roundState_ = kCasting;
+    if (fisherTimeline_) {
+        fisherTimeline_->play("animation1", false);
+        fisherTimeline_->setLastFrameCallFunc([this] { onCastEnd(); });
+    } else {
+        onCastEnd();
+    }
+}
+
+void LayerFishing::onCastEnd()
+{
+    if (fisherTimeline_) fisherTimeline_->clearLastFrameCallFunc();
+    hook_->setLineVisible(true);
+    if (hookNumBadge_) hookNumBadge_->setVisible(true);
+    float target = uiData::fishLineM * kScreen + 640.0f;
+    container_->runAction(eng::Sequence::create(eng::MoveTo::create(kDropTime, Vec2(0, target)),
+                                                eng::CallFunc::create([this] { onDropEnd(); })));
+}
+
+void LayerFishing::onDropEnd()
+{
+    roundState_ = kRising;
+    offerTouchHint();
+}
+
+void LayerFishing::offerTouchHint()
+{
+    if (uiData::fishTeachIndex != 1 || getChildByTag(kTagTouchHint)) return;
+    auto hint = eng::LayoutLoader::createNode("Node_Touch_Click.csb");
+    if (!hint) return;
+    uiTools::playTimeLineAni(hint.get(), "Node_Touch_Click.csb", true);
+    hint->setPosition(360, 400);
+    addChild(hint.get(), 999, kTagTouchHint);
+}
+
+void LayerFishing::HookFishMaxLogic()
+{
+    MusicHelper::shared()->playEffect("soundfish/hookupline.mp3");
+    double y = container_->getPositionY();
+    double t = std::min(std::trunc(y / 1280.0) * 0.03 + 0.1, 0.6);
+    container_->runAction(eng::Sequence::create(eng::MoveTo::create(static_cast<float>(t), Vec2(0, kScreen)),
+                                                eng::CallFunc::create([this] { MoveUpLogic(0.2f); })));
+}
+
+void LayerFishing::HookFishMaxLogicDelayTime(float delay)
+{
+    hook_->ShowHurtAni();
+    container_->runAction(eng::Sequence::create(eng::DelayTime::create(delay),
+                                                eng::CallFunc::create([this] { ChangeFishToBone(); }),
+                                                eng::CallFunc::create([this] { HookFishMaxLogic(); })));
+}
+
+void LayerFishing::ChangeFishToBone()
+{
+    roundScore_ = 0;
+    uiData::getInstance()->caughtFish.clear();
+    hook_->HiddenAllFishAndShowBone();
+}
+
+void LayerFishing::MoveUpLogic(float t)
+{
+    if (uiData::fishTeachIndex == 1) {
+        uiData::fishTeachIndex = 2;
+        removeChildByTag(kTagTouchHint);
+    }
+    if (hook_->isGold()) hook_->loadFishRes(ObjLineHook::kNormal);
+    hook_->setLineVisible(false);
+    if (hookNumBadge_) hookNumBadge_->setVisible(false);
+    container_->runAction(eng::Sequence::create(eng::MoveTo::create(t, Vec2(0, 0)),
+                                                eng::CallFunc::create([this] { fishingActShouGan(); })));
+}
+
+void LayerFishing::fishingActShouGan()
+{
+    MusicHelper::shared()->playEffect("soundfish/hookup.mp3");
+    if (hookPos_) hook_->setPosition(convertToNodeSpace(hookPos_->getParent()->convertToWorldSpace(hookPos_->getPosition())));
+    hook_->CollectAllHookFish();
+    if (fisherTimeline_) {
+        fisherTimeline_->play("animation2", false);
+        fisherTimeline_->setFrameEventCallFunc([this](eng::EventFrame* e) { EventFrameWinAddLiZi(e); });
+        fisherTimeline_->setLastFrameCallFunc([this] { onReelInEnd(); });
+    }
+    AddWinFlyFishCoin();
+    if (!fisherTimeline_) onReelInEnd();
+}
+
+void LayerFishing::onReelInEnd()
+{
+    if (fisherTimeline_) {
+        fisherTimeline_->clearLastFrameCallFunc();
+        fisherTimeline_->play("animation0", true);
+    }
+    runAction(eng::Sequence::create(eng::DelayTime::create(1.0f),
+                                    eng::CallFunc::create([this] { ShouGanDelayLogic(); })));
+}
+
+void LayerFishing::ShouGanDelayLogic()
+{
+    roundState_ = kIdle;
+    if (uiTop_) uiTop_->setVisible(true);
+    buttonList[4]->setVisible(true);
+    buttonList[5]->setVisible(true);
+    if (goldHookBadge_) goldHookBadge_->setVisible(false);
+    FishingScreens::setHomeBottomBarVisible(true);
+    for (size_t i = seaObjects_.size(); i-- > 0;) {
+        ObjFish* obj = seaObjects_[i].get();
+        obj->resetDisplayDisExp();
+        if (obj->getFishID() == ObjFish::kBox) {
+            obj->removeFromParentAndCleanup(true);
+            seaObjects_.erase(seaObjects_.begin() + static_cast<long>(i));
+        }
+    }
+    if (uiData::fishTeachIndex == 2) FishingScreens::showTeach(2);
+    FishingScreens::openRoundResult(roundScore_, catchCount_);
+}
+
+void LayerFishing::collisionLogic()
+{
+    for (size_t i = 0; i < seaObjects_.size(); ++i) seaObjects_[i]->DoLogic();
+    if (roundState_ != kRising) return;
+    Vec2 p = hook_->getPosition();
+    for (size_t i = seaObjects_.size(); i-- > 0;) {
+        ObjFish* obj = seaObjects_[i].get();
+        if (!obj->checkCollision(p, container_.get())) continue;
+        int id = obj->getFishID();
+        if (ObjFish::isBombOrBoss(id)) {
+            roundState_ = kReelingUp;
+            HookFishMaxLogicDelayTime(0.6f);
+            return;
+        }
+        int variant = obj->getVariant();
+        obj->setDieExp();
+        hook_->addFishToHook(id, variant);
+        catchCount_ += 1;
+        int score = catchScore(id, variant, hook_->isGold());
+        roundScore_ += score;
+        addShowScore(score, obj->getPosition(), variant);
+        if (catchCount_ >= uiData::fishHookNum) {
+            roundState_ = kReelingUp;
+            HookFishMaxLogic();
+            return;
+        }
+    }
+}
+
+void LayerFishing::updateDepthDisplay()
+{
+    float y = container_->getPositionY();
+    if (panelBlack_) {
+        panelBlack_->setPosition(0, -y);
+        double dark = std::min(std::trunc(std::fabs(y / kScreen) * 3.0), 216.0);
+        panelBlack_->setOpacity(static_cast<uint8_t>(dark));
+    }
+    int n = static_cast<int>(y / kTile);
+    eng::Node* upper = (n % 2 == 0) ? bg1_ : bg2_;
+    eng::Node* lower = (n % 2 == 0) ? bg2_ : bg1_;
+    if (upper) upper->setPosition(0, -n * kTile);
+    if (lower) lower->setPosition(0, -(n + 1) * kTile);
+}

@@ -1,0 +1,137 @@
+#include "game/fishing/ObjLineHook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/timeline/ActionTimeline.h"
+#include "game/state/uiData.h"
+#include "game/ui/MusicHelper.h"
+#include "game/ui/ObjEffectExp.h"
+#include "game/ui/Tools.h"
+#include "game/ui/uiTools.h"
+
+using eng::Vec2;
+
+eng::RefPtr<ObjLineHook> ObjLineHook::create(int kind)
+{
+    eng::RefPtr<ObjLineHook> hook(new ObjLineHook());
+    if (!hook->init(kind)) return nullptr;
+    return hook;
+}
+
+ObjLineHook::~ObjLineHook() = default;
+
+bool ObjLineHook::init(int kind)
+{
+    loadFishRes(kind);
+    return hookLayout_ != nullptr;
+}
+
+void ObjLineHook::loadFishRes(int kind)
+{
+    kind_ = kind;
+    if (hookLayout_) {
+        hookLayout_->removeFromParentAndCleanup(true);
+        hookLayout_ = nullptr;
+        lineImage_ = nullptr;
+        timeline_ = nullptr;
+    }
+    char file[64];
+    std::snprintf(file, sizeof file, "Node_Line_Hook_ID_%d_Role_%d.csb", kind, static_cast<int>(uiData::fishRoleID));
+    hookLayout_ = eng::LayoutLoader::createNode(file);
+    if (!hookLayout_) return;
+    lineImage_ = uiTools::seekNodeByName(hookLayout_.get(), "Image_line");
+    timeline_ = eng::LayoutLoader::createTimeline(file);
+    if (timeline_) {
+        char anim[24];
+        std::snprintf(anim, sizeof anim, "animation%d", aniIndex_);
+        timeline_->play(anim, true);
+        hookLayout_->runAction(timeline_.get());
+    }
+    addChild(hookLayout_.get());
+}
+
+void ObjLineHook::modifyRoleLineColor()
+{
+    loadFishRes(kind_);
+    if (lineImage_) lineImage_->setVisible(false);
+    if (hookLayout_) hookLayout_->setVisible(false);
+    removeStars();
+}
+
+void ObjLineHook::removeStars()
+{
+    if (normalStar_) normalStar_->removeFromParentAndCleanup(true);
+    if (goldStar_) goldStar_->removeFromParentAndCleanup(true);
+    normalStar_ = nullptr;
+    goldStar_ = nullptr;
+}
+
+void ObjLineHook::setLineVisible(bool visible)
+{
+    if (lineImage_) lineImage_->setVisible(visible);
+    if (hookLayout_) hookLayout_->setVisible(visible);
+    if (!visible) removeStars();
+}
+
+void ObjLineHook::DoLogic()
+{
+    float hx = getPositionX();
+    float tx = lineTopPos_.x;
+    float d = std::fabs(hx - tx);
+    float step = std::max(d * 0.0625f, 2.0f);
+    if (d < step) tx = hx;
+    else tx += hx > tx ? step : -step;
+    lineTopPos_.x = tx;
+    double a = Tools::getRad(getPosition(), lineTopPos_);
+    setRotation(static_cast<float>(90.0 - a * 57.29578));
+}
+
+void ObjLineHook::addFishToHook(int id, int variant)
+{
+    MusicHelper::shared()->playEffect("soundfish/fish_collision.mp3");
+    int grade = kind_ == kGold ? 1 : variant;
+    eng::RefPtr<ObjHookFish> fish = ObjHookFish::create(id, grade);
+    if (fish) {
+        addChild(fish.get());
+        hookFish_.push_back(fish);
+        uiTools::playPaticeChildTo(fish.get(), "res/lizi_fish/hook_collision.plist", Vec2(0, 0));
+    }
+    eng::RefPtr<eng::Node>& star = grade == 1 ? goldStar_ : normalStar_;
+    if (!star) {
+        auto ps = eng::ParticleSystemQuad::create(grade == 1 ? "res/lizi_fish/hook_fishgold_star.plist"
+                                                             : "res/lizi_fish/hook_fish_star.plist");
+        if (ps) {
+            ps->setAutoRemoveOnFinish(true);
+            ps->setPosition(0, 0);
+            addChild(ps.get(), 1);
+            star = ps.get();
+        }
+    }
+    uiData::getInstance()->caughtFish.push_back(FishData{id, grade});
+}
+
+void ObjLineHook::ShowHurtAni()
+{
+    auto fx = ObjEffectExp::create(12);
+    if (fx) addChild(fx.get(), 999);
+}
+
+void ObjLineHook::HiddenAllFishAndShowBone()
+{
+    for (auto& f : hookFish_) f->ShowBoneAndHideFish();
+}
+
+void ObjLineHook::CollectAllHookFish()
+{
+    for (auto& f : hookFish_) f->setDieExp();
+}
+
+void ObjLineHook::clearAllFish()
+{
+    for (auto& f : hookFish_) f->removeFromParentAndCleanup(true);
+    hookFish_.clear();
+}

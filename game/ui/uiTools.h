@@ -1,0 +1,54 @@
+#pragma once
+// The UI toolkit shared by every screen: open, exit and press effects (run
+// as engine actions, returning at once), timelines and particles from
+// content files, node lookup, and the local date functions.
+#include <functional>
+#include <string>
+
+#include "engine/base/Types.h"
+#include "game/state/MyDate.h"
+
+namespace eng {
+class Node;
+class ActionTimeline;
+} // namespace eng
+
+class uiTools {
+public:
+    static uiTools* getInstance();
+    using NodeCallback = std::function<void(eng::Node*)>;
+
+    // --- effects ----------------------------------------------------------
+    // Scale set to (scaleX, scaleY), then to 1 over duration (sine out);
+    // onDone(node) afterwards when set.
+    static void uiOpenEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
+    // Scale to (scaleX, scaleY) over duration (sine in), then onDone(node).
+    static void uiExitEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
+    // Scale set to (scaleX, scaleY), then to 1 over duration (bounce out).
+    static void uiButtonPressedEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX,
+                                      float scaleY);
+    // Scale to base × factor over duration, then back to base over duration.
+    static void NodeJumpAction(eng::Node* node, float duration, float factor, float base);
+
+    // --- content animations -------------------------------------------------
+    // Runs the timeline stored in layoutFile on node from frame 0; null when
+    // the file has none. The node's action list owns the timeline.
+    static eng::ActionTimeline* playTimeLineAni(eng::Node* node, const std::string& layoutFile, bool loop);
+    // A self-removing particle system at the centre of node's content plus
+    // offset, added to node at z 1.
+    static void playPaticeChildTo(eng::Node* node, const std::string& particleFile, eng::Vec2 offset);
+    // The same at node's position plus offset, added to node's parent at z 1;
+    // nothing when node has no parent.
+    static void playPaticePosTo(eng::Node* node, const std::string& particleFile, eng::Vec2 offset);
+
+    // --- lookup: depth first, root first, children in order; null if none ---
+    static eng::Node* seekNodeByName(eng::Node* root, const std::string& name);
+    static eng::Node* seekNodeByTag(eng::Node* root, int tag);
+
+    // --- local date (through WallClock) ------------------------------------
+    static MyDate getcurrTime();
+    // Days since 1 January of year 1 (day 0), proleptic Gregorian.
+    static int GetAbsDays(const MyDate& date);
+    // Seconds since local midnight, 0 … 86399.
+    static int GetAbsSecs(const MyDate& date);
+};

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "desktop/HostOverlay.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+using namespace eng;
+
+namespace {
+struct HostOverlayTest : ::testing::Test {
+    void SetUp() override
+    {
+        Director::getInstance()->reset();
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene.get());
+    }
+    void TearDown() override { Director::getInstance()->reset(); }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoopStep();
+    }
+    void tap(Vec2 p)
+    {
+        Director::getInstance()->queueInput(Director::InputType::TouchDown, 0, p);
+        frames(1);
+        Director::getInstance()->queueInput(Director::InputType::TouchUp, 0, p);
+        frames(1);
+    }
+    RefPtr<Scene> scene;
+};
+} // namespace
+
+TEST_F(HostOverlayTest, VideoEndsWatchedAfterThreeSecondsOrSkippedAndSwallowsTouches)
+{
+    int touchesBelow = 0;
+    auto below = Node::create();
+    below->setContentSize(Size(720, 1280));
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { return ++touchesBelow > 0; };
+    below->addEventListener(l.get());
+    scene->addChild(below.get());
+
+    int outcome = -1;
+    scene->addChild(HostOverlay::createRewardVideo([&](bool ok) { outcome = ok; }).get(), HostOverlay::kZOrder);
+    tap({100, 100});  // not the skip button
+    EXPECT_EQ(touchesBelow, 0);
+    frames(170);
+    EXPECT_EQ(outcome, -1);
+    frames(10);
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);  // removed itself
+
+    outcome = -1;
+    scene->addChild(HostOverlay::createRewardVideo([&](bool ok) { outcome = ok; }).get(), HostOverlay::kZOrder);
+    Size vs = Director::getInstance()->getVisibleSize();
+    tap({vs.width - 115, vs.height - 80});  // the skip button
+    EXPECT_EQ(outcome, 0);
+    frames(200);
+    EXPECT_EQ(outcome, 0);  // reported once
+}
+
+TEST_F(HostOverlayTest, QuitDialogAnswersYesOrNo)
+{
+    Size vs = Director::getInstance()->getVisibleSize();
+    const Vec2 yes(vs.width / 2 - 130, vs.height / 2 - 75), no(vs.width / 2 + 130, vs.height / 2 - 75);
+    for (bool answerYes : {true, false}) {
+        int answer = -1;
+        scene->addChild(HostOverlay::createQuitDialog([&](bool q) { answer = q; }).get(), HostOverlay::kZOrder);
+        tap({vs.width / 2, vs.height - 20});  // outside both buttons: still open
+        EXPECT_EQ(answer, -1);
+        tap(answerYes ? yes : no);
+        EXPECT_EQ(answer, answerYes ? 1 : 0);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+    }
+}

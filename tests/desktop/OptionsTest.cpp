@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "desktop/FrameStepper.h"
+#include "desktop/Options.h"
+#include "desktop/VirtualClock.h"
+
+namespace {
+ParseResult parse(std::vector<std::string> args, Options& o, std::string& err)
+{
+    args.insert(args.begin(), "hookly");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseOptions(static_cast<int>(argv.size()), argv.data(), o, err);
+}
+} // namespace
+
+TEST(Options, ReadsEveryFlagAndDefaultsTheScreenToTheWindow)
+{
+    Options o;
+    std::string err;
+    ASSERT_EQ(parse({"--headless", "--res", "r", "--save-dir", "s", "--window", "360x640", "--seed", "42", "--clock",
+                     "2024-03-01 10:00:00", "--frames", "5", "--screenshot", "a.png", "--script", "x.txt"},
+                    o, err),
+              ParseResult::Run)
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.resDir, "r");
+    EXPECT_EQ(o.saveDir, "s");
+    EXPECT_EQ(o.windowW, 360);
+    EXPECT_EQ(o.screenW, 360);
+    EXPECT_EQ(o.screenH, 640);
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.script, "x.txt");
+
+    Options tall;
+    ASSERT_EQ(parse({"--screen", "1080x2160"}, tall, err), ParseResult::Run);
+    EXPECT_EQ(tall.windowW, 450);
+    EXPECT_EQ(tall.screenW, 1080);
+    EXPECT_EQ(tall.screenH, 2160);
+    EXPECT_EQ(tall.resDir, "res");
+}
+
+TEST(Options, RejectsUnknownFlagsAndBadValues)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--fullscreen"}, {"--window", "450"}, {"--window", "0x800"}, {"--screen", "axb"},
+        {"--frames", "-3"}, {"--seed", "x"}, {"--res"},
+    };
+    for (auto& args : bad) {
+        Options o;
+        std::string err;
+        EXPECT_EQ(parse(args, o, err), ParseResult::Error) << args[0];
+        EXPECT_FALSE(err.empty());
+    }
+    Options o;
+    std::string err;
+    EXPECT_EQ(parse({"--help"}, o, err), ParseResult::Help);
+}
+
+TEST(FrameStepper, RunsSixtyStepsPerSecondAndCapsTheCatchUp)
+{
+    FrameStepper s;
+    int steps = 0;
+    for (int i = 0; i < 144; ++i) steps += s.advance(1.0 / 144.0);  // a 144 Hz monitor
+    EXPECT_NEAR(steps, 60, 1);
+    FrameStepper t;
+    for (int i = 0; i < 30; ++i) steps = t.advance(1.0 / 30.0);  // 30 Hz: two steps a frame
+    EXPECT_EQ(steps, 2);
+    FrameStepper stall;
+    EXPECT_EQ(stall.advance(2.0), FrameStepper::kMaxCatchUp);
+    EXPECT_LE(stall.advance(0.0), 1);  // the stall is not paid back later
+    EXPECT_GT(FrameStepper().untilNext(), 0.0);
+}
+
+TEST(VirtualClock, ParsesLocalTimeAndTicksEverySixtyFrames)
+{
+    time_t t = 0;
+    ASSERT_TRUE(VirtualClock::parseLocalTime("2024-02-29 23:59:30", t));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    EXPECT_EQ(tm.tm_mday, 29);
+    EXPECT_EQ(tm.tm_sec, 30);
+    for (const char* bad : {"2024-02-29", "2024-13-01 00:00:00", "yesterday", "2024-01-01 10:00:00x"})
+        EXPECT_FALSE(VirtualClock::parseLocalTime(bad, t)) << bad;
+
+    VirtualClock c(1000);
+    int ticks = 0;
+    for (int i = 0; i < 180; ++i) ticks += c.frame() ? 1 : 0;
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(c.now(), 1003);
+    c.advance(3600);
+    EXPECT_EQ(c.now(), 4603);
+}

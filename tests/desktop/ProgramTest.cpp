@@ -1,0 +1,227 @@
+// End to end: the real hookly program, headless, driven by scripts.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+
+#include "engine/render/Texture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
+{
+    fs::path log = dir / "output.txt";
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(log)};
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifndef HOOKLY_EXE
+        GTEST_SKIP() << "the hookly program is not built yet";
+#else
+        exe_ = HOOKLY_EXE;
+        if (!fs::is_directory(HOOKLY_RES_DIR)) GTEST_SKIP() << "no resource tree; build hookly_content";
+#endif
+        dir_ = fs::temp_directory_path() /
+               ("hookly_program_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // Runs headless with the real resources, a private save directory and
+    // `script` (when not empty) as the automation script.
+    Result headless(const std::string& script, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args = {exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir",
+                                         (dir_ / "save").string()};
+        if (!script.empty()) {
+            std::ofstream(dir_ / "script.txt") << script;
+            args.push_back("--script");
+            args.push_back((dir_ / "script.txt").string());
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runProgram(args, dir_);
+    }
+    std::string p(const char* name) const { return (dir_ / name).string(); }
+
+    std::string exe_;
+    fs::path dir_;
+};
+
+// Decodes a PNG and counts its distinct colours (a blank image has one).
+int distinctColours(const std::string& path, int* w = nullptr)
+{
+    std::string bytes = slurp(path);
+    auto t = eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                               path);
+    if (!t) return 0;
+    if (w) *w = t->getPixelsWide();
+    std::vector<uint32_t> seen;
+    const auto& px = t->getPixels();
+    for (size_t i = 0; i < px.size() && seen.size() < 16; i += 4 * 97) {
+        uint32_t c = px[i] | px[i + 1] << 8 | px[i + 2] << 16;
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    return static_cast<int>(seen.size());
+}
+
+} // namespace
+
+TEST_F(Program, CommandLineErrorsAndHelp)
+{
+    Result help = runProgram({exe_, "--help"}, dir_);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+
+    Result bad = runProgram({exe_, "--headless", "--turbo"}, dir_);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.output.find("usage"), std::string::npos);
+
+    Result noRes = runProgram({exe_, "--headless", "--res", p("missing"), "--frames", "1"}, dir_);
+    EXPECT_EQ(noRes.code, 1);
+    EXPECT_NE(noRes.output.find("resource directory"), std::string::npos);
+}
+
+TEST_F(Program, BadScriptLinesStopWithExitTwoNamingTheLine)
+{
+    Result unknown = headless("frames 1\n# fine\nfly 3\n");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.output.find("line 3"), std::string::npos) << unknown.output;
+
+    Result noNode = headless("frames 2\ntap-node No_Such/Node_Anywhere\n");
+    EXPECT_EQ(noNode.code, 2);
+    EXPECT_NE(noNode.output.find("line 2"), std::string::npos) << noNode.output;
+}
+
+TEST_F(Program, ScriptDumpsTreeAndStateAndTakesAScreenshot)
+{
+    Result r = headless("frames 10\ntap 360 640\nframes 2\nvideo-ready no\nreward true 5\ntree " + p("tree.json") +
+                        "\ndump " + p("dump.json") + "\nscreenshot " + p("shot.png") + "\nquit\nframes 100000000\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    rapidjson::Document tree;
+    tree.Parse(slurp(p("tree.json")).c_str());
+    ASSERT_TRUE(tree.IsObject());
+    EXPECT_STREQ(tree["type"].GetString(), "Scene");
+    ASSERT_TRUE(tree["children"].IsArray());
+    EXPECT_GT(tree["children"].Size(), 0u);
+    EXPECT_EQ(tree["position"].Size(), 2u);
+
+    rapidjson::Document dump;
+    dump.Parse(slurp(p("dump.json")).c_str());
+    ASSERT_TRUE(dump.IsObject());
+    for (const char* key : {"uiData", "uiDataTime", "LayerFishHome", "round", "caughtFish", "hostCalls"})
+        EXPECT_TRUE(dump.HasMember(key)) << key;
+    EXPECT_TRUE(dump["uiData"]["curCoin"].IsInt());
+    EXPECT_EQ(dump["uiData"]["fishInfoBox"].Size(), 100u);
+    EXPECT_EQ(dump["uiData"]["fishInfoBox"][0].Size(), 2u);
+    EXPECT_TRUE(dump["uiDataTime"]["onLineSecond"].IsInt());
+    EXPECT_TRUE(dump["hostCalls"].IsArray());
+
+    int w = 0;
+    EXPECT_GT(distinctColours(p("shot.png"), &w), 1);
+    EXPECT_EQ(w, 450);  // the frame is the default window size
+}
+
+TEST_F(Program, VirtualClockDrivesTheOneSecondTicksAlsoInTheBackground)
+{
+    Result r = headless("frames 60\ndump " + p("a.json") + "\nframes 600\ndump " + p("b.json") +
+                            "\nbackground\nframes 300\ndump " + p("c.json") + "\nforeground\n",
+                        {"--clock", "2025-06-01 12:00:00"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    rapidjson::Document a, b, c;
+    a.Parse(slurp(p("a.json")).c_str());
+    b.Parse(slurp(p("b.json")).c_str());
+    c.Parse(slurp(p("c.json")).c_str());
+    ASSERT_TRUE(a.IsObject() && b.IsObject() && c.IsObject());
+    auto online = [](rapidjson::Document& d) { return d["uiDataTime"]["onLineSecond"].GetInt(); };
+    EXPECT_EQ(online(a) - online(b), 10);  // 600 frames = 10 virtual seconds
+    EXPECT_EQ(online(b) - online(c), 5);   // the clock runs on while the game is paused
+    EXPECT_EQ(c["uiData"]["timeBackGround"].GetInt(), 5);
+}
+
+TEST_F(Program, TapNodePressesTheButtonAtItsCentre)
+{
+    // The first screen's privacy popup: its policy button opens a web page,
+    // which the headless program only logs.
+    Result r = headless("frames 400\ntap-node Scene/Button_Node_1/Button_1\nframes 3\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("open url: http"), std::string::npos) << r.output;
+}
+
+TEST_F(Program, FramesEndLikeClosingTheWindowAndSave)
+{
+    Result r = headless("", {"--frames", "30", "--seed", "7", "--clock", "2025-06-01 12:00:00", "--screen",
+                             "1080x2160", "--screenshot", p("tall.png")});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir_ / "save" / "hookly_rms_db")) << r.output;
+    int w = 0;
+    EXPECT_GT(distinctColours(p("tall.png"), &w), 1);
+    EXPECT_EQ(w, 1080);
+}
+
+TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)
+{
+    fs::path file = dir_ / "not_a_dir";
+    std::ofstream(file) << "x";
+    Result r = runProgram({exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", (file / "sub").string(),
+                           "--frames", "5"},
+                          dir_);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("not writable"), std::string::npos) << r.output;
+}
+
+TEST_F(Program, WindowScreenshotUnderXvfb)
+{
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    Result r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 800x1000x24", exe_, "--res", HOOKLY_RES_DIR,
+                           "--save-dir", (dir_ / "save").string(), "--frames", "30", "--screenshot", p("win.png")},
+                          dir_);
+    ASSERT_EQ(r.code, 0) << r.output;
+    int w = 0;
+    EXPECT_GT(distinctColours(p("win.png"), &w), 1) << r.output;
+    EXPECT_EQ(w, 450);
+}

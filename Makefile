@@ -1,6 +1,6 @@
 # Two entry points for a fresh Debian machine: `make play` and `make test`.
 # Each installs what is missing, builds, then plays or tests.
-.PHONY: play test setup build-release build-ci clean
+.PHONY: play test fuzz setup build-release build-ci clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -20,6 +20,11 @@ build-ci: setup
 
 test: build-ci
 	ctest --preset ci -j $(JOBS)
+
+# Runs each libFuzzer target for a bounded time (clang build of its own).
+FUZZ_SECONDS ?= 20
+fuzz: setup
+	tools/fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -6,24 +6,22 @@
 // counted. BM_RenderRatio reports ours / bare (goal: at most 1.2).
 // BM_StartupToFirstFrame runs `hookly --headless --frames 1` (goal: under
 // 200 ms to the first frame).
-#include <benchmark/benchmark.h>
-
-#include <SDL.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -140,7 +138,8 @@ void BM_OurRenderer(benchmark::State& state)
 {
     Fixture* f = fixture(state);
     if (!f) return;
-    for (auto _ : state) f->drawOurs();
+    for (auto _ : state)
+        f->drawOurs();
     state.counters["batches"] = f->ours->batchCount();
 }
 BENCHMARK(BM_OurRenderer)->Unit(benchmark::kMicrosecond);
@@ -149,7 +148,8 @@ void BM_BareSdl(benchmark::State& state)
 {
     Fixture* f = fixture(state);
     if (!f) return;
-    for (auto _ : state) f->drawBare();
+    for (auto _ : state)
+        f->drawBare();
 }
 BENCHMARK(BM_BareSdl)->Unit(benchmark::kMicrosecond);
 
@@ -183,8 +183,8 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         pid_t pid = fork();
         if (pid == 0) {
-            execl(HOOKLY_EXE, HOOKLY_EXE, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", dir.c_str(),
-                  "--frames", "1", static_cast<char*>(nullptr));
+            execl(HOOKLY_EXE, HOOKLY_EXE, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", dir.c_str(), "--frames",
+                  "1", static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

@@ -5,16 +5,16 @@
 // thread, as a real host would. In headless mode nothing is shown: the
 // outcome comes only from deliverReward (the script's `reward`). Rating
 // opens the configured address; the exit dialog asks whether to quit.
+#include "game/platform/Host.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "game/platform/Host.h"
-
 class DesktopHost : public Host {
-public:
+  public:
     // Address the rate button opens.
     static constexpr const char* kRateUrl = "https://play.google.com/store/apps/details?id=com.hookly.game";
 
@@ -33,7 +33,7 @@ public:
     // Called on the main thread when the player answers yes to the exit dialog.
     std::function<void()> onQuitConfirmed;
 
-private:
+  private:
     bool interactive_;
     bool videoReady_ = true;
     std::mutex mutex_;

@@ -1,17 +1,5 @@
 #include "desktop/DesktopRuntime.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
 #include "desktop/FrameStepper.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/UrlOpener.h"
@@ -26,12 +14,26 @@
 #include "engine/scene/View.h"
 #include "game/app/GameApp.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using eng::Director;
 
 namespace {
 std::atomic<bool> g_signalled{false};
-void onSignal(int) { g_signalled.store(true); }
+void onSignal(int)
+{
+    g_signalled.store(true);
+}
 
 bool writableDir(const std::string& dir)
 {
@@ -42,10 +44,7 @@ bool writableDir(const std::string& dir)
 }
 } // namespace
 
-DesktopRuntime::DesktopRuntime(const Options& options)
-    : opt_(options), started_(std::chrono::steady_clock::now())
-{
-}
+DesktopRuntime::DesktopRuntime(const Options& options) : opt_(options), started_(std::chrono::steady_clock::now()) {}
 
 void DesktopRuntime::noteFirstFrame()
 {
@@ -97,8 +96,8 @@ int DesktopRuntime::prepare()
     if (!opt_.clock.empty()) {
         time_t start = 0;
         if (!VirtualClock::parseLocalTime(opt_.clock, start)) {
-            std::fprintf(stderr, "hookly: bad --clock '%s' (expected \"YYYY-MM-DD HH:MM:SS\")\n%s",
-                         opt_.clock.c_str(), usageText());
+            std::fprintf(stderr, "hookly: bad --clock '%s' (expected \"YYYY-MM-DD HH:MM:SS\")\n%s", opt_.clock.c_str(),
+                         usageText());
             return 2;
         }
         clock_ = std::make_unique<VirtualClock>(start);
@@ -119,7 +118,7 @@ int DesktopRuntime::prepare()
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    if (opt_.headless) return 0;  // no window, no audio device
+    if (opt_.headless) return 0; // no window, no audio device
     if (!openWindow()) return 1;
     audio_ = std::make_unique<eng::SdlAudioEngine>();
     if (audio_->open())
@@ -186,7 +185,7 @@ int DesktopRuntime::run(eng::Application& app)
         if (opt_.frames >= 0)
             runFrames(opt_.frames);
         else if (opt_.script.empty() || !opt_.headless)
-            runFrames(-1);  // until the window is closed (or a signal, headless)
+            runFrames(-1); // until the window is closed (or a signal, headless)
     }
     if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) code = 1;
     shutdown();
@@ -211,7 +210,8 @@ void DesktopRuntime::step()
         d->mainLoopStep();
         if (opt_.headless) noteFirstFrame();
     }
-    for (const Pending& p : afterNext_) d->queueInput(p.type, p.id, p.pos);
+    for (const Pending& p : afterNext_)
+        d->queueInput(p.type, p.id, p.pos);
     afterNext_.clear();
 }
 
@@ -228,7 +228,8 @@ void DesktopRuntime::queueAfterNextFrame(Director::InputType type, int id, eng::
 void DesktopRuntime::runFrames(long n)
 {
     if (opt_.headless && n >= 0) {
-        for (long i = 0; i < n && !quit_ && !g_signalled.load(); ++i) step();
+        for (long i = 0; i < n && !quit_ && !g_signalled.load(); ++i)
+            step();
         return;
     }
     using clk = std::chrono::steady_clock;
@@ -241,7 +242,8 @@ void DesktopRuntime::runFrames(long n)
         auto now = clk::now();
         int k = stepper.advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        for (int j = 0; j < k && (n < 0 || done < n) && !quit_; ++j, ++done) step();
+        for (int j = 0; j < k && (n < 0 || done < n) && !quit_; ++j, ++done)
+            step();
         if (k > 0) present();
         std::this_thread::sleep_for(std::chrono::duration<double>(stepper.untilNext()));
     }
@@ -282,11 +284,23 @@ eng::Vec2 DesktopRuntime::windowToDesign(int x, int y) const
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    eng::View* v = Director::getInstance()->getView();
-    float ox = static_cast<float>(x) * ow / std::max(1, ww), oy = static_cast<float>(y) * oh / std::max(1, wh);
-    float fx = (ox - shown_.x) * v->getFrameSize().width / std::max(1, shown_.w);
-    float fy = (oy - shown_.y) * v->getFrameSize().height / std::max(1, shown_.h);
-    return v->frameToDesign({fx, fy});
+    return mapWindowToDesign(eng::Vec2(static_cast<float>(x), static_cast<float>(y)),
+                             eng::Size(static_cast<float>(ww), static_cast<float>(wh)),
+                             eng::Size(static_cast<float>(ow), static_cast<float>(oh)), shown_,
+                             *Director::getInstance()->getView());
+}
+
+eng::Vec2 DesktopRuntime::mapWindowToDesign(eng::Vec2 p, eng::Size window, eng::Size output, const SDL_Rect& shown,
+                                            const eng::View& view)
+{
+    // Window points → output pixels (high-DPI) → frame pixels → design.
+    float ox = p.x * output.width / std::max(1.0f, window.width);
+    float oy = p.y * output.height / std::max(1.0f, window.height);
+    float fx =
+        (ox - static_cast<float>(shown.x)) * view.getFrameSize().width / static_cast<float>(std::max(1, shown.w));
+    float fy =
+        (oy - static_cast<float>(shown.y)) * view.getFrameSize().height / static_cast<float>(std::max(1, shown.h));
+    return view.frameToDesign({fx, fy});
 }
 
 int DesktopRuntime::fingerId(SDL_FingerID f)
@@ -303,7 +317,9 @@ void DesktopRuntime::pumpEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 enterBackground();
@@ -345,7 +361,8 @@ void DesktopRuntime::pumpEvents()
                 queueNow(e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, eng::KEY_BACK, {});
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }

@@ -5,28 +5,27 @@
 // steps); headless, frames run back to back. Closing the window, the end of
 // --frames and the script's quit all leave the same way: the background
 // callback (the game saves), then exit 0.
-#include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <SDL.h>
-
 #include "desktop/DesktopHost.h"
 #include "desktop/Options.h"
 #include "desktop/VirtualClock.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/View.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace eng {
 class Application;
 class SdlAudioEngine;
 class SdlRenderer;
 class SoftwareRenderer;
-class View;
 } // namespace eng
 
 class DesktopRuntime {
-public:
+  public:
     explicit DesktopRuntime(const Options& options);
     ~DesktopRuntime();
 
@@ -48,9 +47,15 @@ public:
     DesktopHost& host() { return *host_; }
     VirtualClock* clock() { return clock_.get(); }
     bool quitRequested() const { return quit_; }
+
+    // A point of the window (SDL window coordinates) → design coordinates,
+    // given the window's size in points and pixels and where the frame is
+    // shown in it (letterboxed).
+    static eng::Vec2 mapWindowToDesign(eng::Vec2 p, eng::Size window, eng::Size output, const SDL_Rect& shown,
+                                       const eng::View& view);
     void requestQuit() { quit_ = true; }
 
-private:
+  private:
     bool openWindow();
     void step();
     void pumpEvents();
@@ -68,11 +73,11 @@ private:
     std::unique_ptr<VirtualClock> clock_;
     std::unique_ptr<eng::SdlAudioEngine> audio_;
     std::unique_ptr<eng::SdlRenderer> sdlRenderer_;
-    std::unique_ptr<eng::SoftwareRenderer> softRenderer_;  // software window fallback
+    std::unique_ptr<eng::SoftwareRenderer> softRenderer_; // software window fallback
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Texture* softTexture_ = nullptr;
-    SDL_Rect shown_{0, 0, 1, 1};  // where the frame sits in the window's output pixels
+    SDL_Rect shown_{0, 0, 1, 1}; // where the frame sits in the window's output pixels
     bool sdlVideo_ = false;
 
     struct Pending {

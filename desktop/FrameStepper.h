@@ -5,7 +5,7 @@
 #include <algorithm>
 
 class FrameStepper {
-public:
+  public:
     static constexpr double kStep = 1.0 / 60.0;
     static constexpr int kMaxCatchUp = 4;
 
@@ -23,6 +23,6 @@ public:
     // Seconds until the next step is due (what the loop may sleep).
     double untilNext() const { return std::max(0.0, kStep - acc_); }
 
-private:
+  private:
     double acc_ = 0;
 };

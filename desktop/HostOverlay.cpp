@@ -1,11 +1,11 @@
 #include "desktop/HostOverlay.h"
 
-#include <cstring>
-
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+
+#include <cstring>
 
 using namespace eng;
 
@@ -105,8 +105,7 @@ void HostOverlay::rect(Renderer& r, const Affine& m, float x, float y, float w, 
     drawTexturedQuad(r, nullptr, m, Rect(x, y, w, h), Rect(), c, a);
 }
 
-void HostOverlay::text(Renderer& r, const Affine& m, const char* s, float cx, float y, float cell, Color3B c,
-                       float a)
+void HostOverlay::text(Renderer& r, const Affine& m, const char* s, float cx, float y, float cell, Color3B c, float a)
 {
     float width = static_cast<float>(std::strlen(s)) * 4 * cell - cell;
     float x = cx - width / 2;

@@ -4,13 +4,13 @@
 // stand-in (a bar that fills in a few seconds, with a skip button) and the
 // quit dialog (yes / no). Both swallow every touch while shown. Text is drawn
 // with a small built-in block font.
+#include "engine/scene/Node.h"
+
 #include <functional>
 #include <string>
 
-#include "engine/scene/Node.h"
-
 class HostOverlay : public eng::Node {
-public:
+  public:
     static constexpr int kZOrder = 1000000;
     static constexpr float kVideoSeconds = 3.0f;
 
@@ -28,17 +28,17 @@ public:
     void finish(bool result);
     float progress() const { return elapsed_ / kVideoSeconds; }
 
-private:
+  private:
     enum class Kind { Video, Quit };
     HostOverlay(Kind kind, std::function<void(bool)> done);
     void rect(eng::Renderer& r, const eng::Affine& m, float x, float y, float w, float h, eng::Color3B c, float a);
-    void text(eng::Renderer& r, const eng::Affine& m, const char* s, float cx, float y, float cell,
-              eng::Color3B c, float a);
+    void text(eng::Renderer& r, const eng::Affine& m, const char* s, float cx, float y, float cell, eng::Color3B c,
+              float a);
     void onTouchEnded(eng::Vec2 p);
 
     Kind kind_;
     std::function<void(bool)> done_;
     float elapsed_ = 0;
     bool finished_ = false;
-    eng::Rect buttonA_, buttonB_;  // video: skip; dialog: yes, no
+    eng::Rect buttonA_, buttonB_; // video: skip; dialog: yes, no
 };

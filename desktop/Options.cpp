@@ -24,8 +24,16 @@ using Setter = std::function<bool(Options&, const std::string&)>;
 const std::map<std::string, Setter>& valueFlags()
 {
     static const std::map<std::string, Setter> table = {
-        {"--res", [](Options& o, const std::string& v) { o.resDir = v; return !v.empty(); }},
-        {"--save-dir", [](Options& o, const std::string& v) { o.saveDir = v; return !v.empty(); }},
+        {"--res",
+         [](Options& o, const std::string& v) {
+             o.resDir = v;
+             return !v.empty();
+         }},
+        {"--save-dir",
+         [](Options& o, const std::string& v) {
+             o.saveDir = v;
+             return !v.empty();
+         }},
         {"--window", [](Options& o, const std::string& v) { return parseSize(v, o.windowW, o.windowH); }},
         {"--screen", [](Options& o, const std::string& v) { return parseSize(v, o.screenW, o.screenH); }},
         {"--seed",
@@ -36,10 +44,22 @@ const std::map<std::string, Setter>& valueFlags()
              o.hasSeed = true;
              return true;
          }},
-        {"--clock", [](Options& o, const std::string& v) { o.clock = v; return !v.empty(); }},
+        {"--clock",
+         [](Options& o, const std::string& v) {
+             o.clock = v;
+             return !v.empty();
+         }},
         {"--frames", [](Options& o, const std::string& v) { return parseNumber(v, o.frames) && o.frames >= 0; }},
-        {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
-        {"--script", [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }},
+        {"--screenshot",
+         [](Options& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
+        {"--script",
+         [](Options& o, const std::string& v) {
+             o.script = v;
+             return !v.empty();
+         }},
     };
     return table;
 }

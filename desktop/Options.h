@@ -5,13 +5,13 @@
 struct Options {
     bool headless = false;
     std::string resDir;
-    std::string saveDir;     // empty: the per-user data directory
+    std::string saveDir; // empty: the per-user data directory
     int windowW = 450, windowH = 800;
-    int screenW = 0, screenH = 0;  // 0: the window size
+    int screenW = 0, screenH = 0; // 0: the window size
     bool hasSeed = false;
     unsigned seed = 0;
-    std::string clock;       // "YYYY-MM-DD HH:MM:SS", empty: the real clock
-    long frames = -1;        // -1: run until closed
+    std::string clock; // "YYYY-MM-DD HH:MM:SS", empty: the real clock
+    long frames = -1;  // -1: run until closed
     std::string screenshot;
     std::string script;
 };

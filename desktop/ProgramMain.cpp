@@ -1,19 +1,24 @@
 #include "desktop/ProgramMain.h"
 
-#include <cstdio>
-
 #include "desktop/DesktopRuntime.h"
 #include "desktop/Options.h"
 #include "engine/base/Application.h"
+
+#include <cstdio>
 
 int runProgram(int argc, char** argv, const std::function<std::unique_ptr<eng::Application>()>& makeApp)
 {
     Options opt;
     std::string error;
     switch (parseOptions(argc, argv, opt, error)) {
-    case ParseResult::Help: std::fputs(usageText(), stdout); return 0;
-    case ParseResult::Error: std::fprintf(stderr, "hookly: %s\n%s", error.c_str(), usageText()); return 2;
-    case ParseResult::Run: break;
+    case ParseResult::Help:
+        std::fputs(usageText(), stdout);
+        return 0;
+    case ParseResult::Error:
+        std::fprintf(stderr, "hookly: %s\n%s", error.c_str(), usageText());
+        return 2;
+    case ParseResult::Run:
+        break;
     }
     DesktopRuntime runtime(opt);
     if (int code = runtime.prepare()) return code;

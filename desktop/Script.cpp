@@ -81,9 +81,13 @@ bool readArg(char kind, const std::string& w, ScriptCommand& c)
         c.flag = w == yes;
         return true;
     }
-    case 'k': return w == "back";
-    case 's': c.text = w; return true;
-    default: return false;
+    case 'k':
+        return w == "back";
+    case 's':
+        c.text = w;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -94,7 +98,8 @@ bool Script::parseLine(const std::string& raw, ScriptCommand& out, bool& empty, 
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     empty = words.empty();
     if (empty) return true;
 

@@ -12,18 +12,33 @@
 
 struct ScriptCommand {
     enum class Op {
-        Frames, Tap, Down, Move, Up, Drag, TapNode, KeyBack, Background, Foreground,
-        VideoReady, Reward, AdvanceClock, Screenshot, Dump, Tree, Quit
+        Frames,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        TapNode,
+        KeyBack,
+        Background,
+        Foreground,
+        VideoReady,
+        Reward,
+        AdvanceClock,
+        Screenshot,
+        Dump,
+        Tree,
+        Quit
     };
     Op op = Op::Quit;
-    std::vector<double> nums;  // numeric arguments in order
-    std::string text;          // PATH or FILE
-    bool flag = false;         // video-ready yes, reward true
+    std::vector<double> nums; // numeric arguments in order
+    std::string text;         // PATH or FILE
+    bool flag = false;        // video-ready yes, reward true
     int line = 0;
 };
 
 class Script {
-public:
+  public:
     // Parses a whole script; false with `error` naming the line ("line 3: …").
     static bool parse(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
     // One line; false with `error` (without the line prefix). A blank or

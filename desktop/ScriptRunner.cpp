@@ -1,16 +1,16 @@
 #include "desktop/ScriptRunner.h"
 
-#include <cstdio>
-#include <fstream>
-#include <functional>
-#include <sstream>
-
 #include "desktop/DesktopRuntime.h"
 #include "desktop/StateDump.h"
 #include "desktop/TreeDump.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 using eng::Director;
 using eng::Node;
@@ -92,14 +92,22 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
 {
     auto at = [&c](size_t i) { return Vec2(static_cast<float>(c.nums[i]), static_cast<float>(c.nums[i + 1])); };
     switch (c.op) {
-    case Op::Frames: rt_.runFrames(static_cast<long>(c.nums[0])); return true;
+    case Op::Frames:
+        rt_.runFrames(static_cast<long>(c.nums[0]));
+        return true;
     case Op::Tap:
         rt_.queueNow(Input::TouchDown, 0, at(0));
         rt_.queueAfterNextFrame(Input::TouchUp, 0, at(0));
         return true;
-    case Op::Down: rt_.queueNow(Input::TouchDown, 0, at(0)); return true;
-    case Op::Move: rt_.queueNow(Input::TouchMove, 0, at(0)); return true;
-    case Op::Up: rt_.queueNow(Input::TouchUp, 0, at(0)); return true;
+    case Op::Down:
+        rt_.queueNow(Input::TouchDown, 0, at(0));
+        return true;
+    case Op::Move:
+        rt_.queueNow(Input::TouchMove, 0, at(0));
+        return true;
+    case Op::Up:
+        rt_.queueNow(Input::TouchUp, 0, at(0));
+        return true;
     case Op::Drag: {
         Vec2 a = at(0), b = at(2);
         long n = static_cast<long>(c.nums[4]);
@@ -128,10 +136,18 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
         rt_.queueNow(Input::KeyDown, eng::KEY_BACK, {});
         rt_.queueNow(Input::KeyUp, eng::KEY_BACK, {});
         return true;
-    case Op::Background: rt_.enterBackground(); return true;
-    case Op::Foreground: rt_.enterForeground(); return true;
-    case Op::VideoReady: rt_.host().setVideoReady(c.flag); return true;
-    case Op::Reward: rt_.host().deliverReward(c.flag, static_cast<int>(c.nums[0]), true); return true;
+    case Op::Background:
+        rt_.enterBackground();
+        return true;
+    case Op::Foreground:
+        rt_.enterForeground();
+        return true;
+    case Op::VideoReady:
+        rt_.host().setVideoReady(c.flag);
+        return true;
+    case Op::Reward:
+        rt_.host().deliverReward(c.flag, static_cast<int>(c.nums[0]), true);
+        return true;
     case Op::AdvanceClock:
         if (!rt_.clock()) {
             error = "advance-clock needs the virtual clock (--clock)";
@@ -151,7 +167,9 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
         if (TreeDump::write(Director::getInstance()->getRunningScene(), c.text)) return true;
         error = "cannot write '" + c.text + "'";
         return false;
-    case Op::Quit: rt_.requestQuit(); return true;
+    case Op::Quit:
+        rt_.requestQuit();
+        return true;
     }
     return true;
 }

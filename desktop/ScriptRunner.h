@@ -1,10 +1,10 @@
 #pragma once
 // Runs an automation script against the desktop runtime, command by command.
 // Frames advance only through `frames` (and the moves of `drag`).
+#include "desktop/Script.h"
+
 #include <string>
 #include <vector>
-
-#include "desktop/Script.h"
 
 class DesktopRuntime;
 namespace eng {
@@ -12,7 +12,7 @@ class Node;
 }
 
 class ScriptRunner {
-public:
+  public:
     explicit ScriptRunner(DesktopRuntime& runtime) : rt_(runtime) {}
     // 0 when the script ran to its end (or `quit`); 2 with a message on
     // stderr naming the line for a bad command or a failed one.
@@ -23,7 +23,7 @@ public:
     // before) under root, in tree order; null when none matches.
     static eng::Node* findNode(eng::Node* root, const std::string& path);
 
-private:
+  private:
     bool execute(const ScriptCommand& c, std::string& error);
     DesktopRuntime& rt_;
 };

@@ -1,18 +1,17 @@
 #include "desktop/StateDump.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <utility>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/base/Log.h"
 #include "game/platform/Host.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <utility>
 #if __has_include("game/fishing/LayerFishing.h")
 #include "game/fishing/LayerFishing.h"
 #define HOOKLY_HAS_FISHING 1
@@ -23,18 +22,24 @@ namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 using Field = std::pair<const char*, std::function<void(Writer&)>>;
 
-Field num(const char* name, const int& v) { return {name, [&v](Writer& w) { w.Int(v); }}; }
+Field num(const char* name, const int& v)
+{
+    return {name, [&v](Writer& w) { w.Int(v); }};
+}
 Field num(const char* name, const std::atomic<int>& v)
 {
     return {name, [&v](Writer& w) { w.Int(v.load(std::memory_order_relaxed)); }};
 }
-Field flag(const char* name, const bool& v) { return {name, [&v](Writer& w) { w.Bool(v); }}; }
-template <size_t N>
-Field ints(const char* name, const int (&a)[N])
+Field flag(const char* name, const bool& v)
+{
+    return {name, [&v](Writer& w) { w.Bool(v); }};
+}
+template <size_t N> Field ints(const char* name, const int (&a)[N])
 {
     return {name, [&a](Writer& w) {
                 w.StartArray();
-                for (int v : a) w.Int(v);
+                for (int v : a)
+                    w.Int(v);
                 w.EndArray();
             }};
 }
@@ -53,12 +58,20 @@ std::vector<Field> uiDataFields()
 {
     using D = uiData;
     return {
-        num("mobile_Screen_Width", D::mobile_Screen_Width), num("mobile_Screen_Height", D::mobile_Screen_Height),
-        flag("mobile_NeedUpUI", D::mobile_NeedUpUI), num("mobileOffY", D::mobileOffY),
-        flag("mobile_NeedRightUI", D::mobile_NeedRightUI), num("mobileOffX", D::mobileOffX),
-        flag("isMusicRms", D::isMusicRms), flag("isSoundRms", D::isSoundRms), num("curCoin", D::curCoin),
-        num("curZuan", D::curZuan), num("fishLifeNum", D::fishLifeNum), num("fishLifeTime", D::fishLifeTime),
-        num("fishLineM", D::fishLineM), num("fishHookNum", D::fishHookNum),
+        num("mobile_Screen_Width", D::mobile_Screen_Width),
+        num("mobile_Screen_Height", D::mobile_Screen_Height),
+        flag("mobile_NeedUpUI", D::mobile_NeedUpUI),
+        num("mobileOffY", D::mobileOffY),
+        flag("mobile_NeedRightUI", D::mobile_NeedRightUI),
+        num("mobileOffX", D::mobileOffX),
+        flag("isMusicRms", D::isMusicRms),
+        flag("isSoundRms", D::isSoundRms),
+        num("curCoin", D::curCoin),
+        num("curZuan", D::curZuan),
+        num("fishLifeNum", D::fishLifeNum),
+        num("fishLifeTime", D::fishLifeTime),
+        num("fishLineM", D::fishLineM),
+        num("fishHookNum", D::fishHookNum),
         num("curAquariaCoin", D::curAquariaCoin),
         {"fishInfoBox",
          [](Writer& w) {
@@ -71,20 +84,37 @@ std::vector<Field> uiDataFields()
              }
              w.EndArray();
          }},
-        num("fishRoleID", D::fishRoleID), num("fishShipID", D::fishShipID), ints("fishInfoRoles", D::fishInfoRoles),
-        ints("fishInfoShips", D::fishInfoShips), num("fishTeachIndex", D::fishTeachIndex),
-        num("teachIndex", D::teachIndex), flag("isHaveNewFish", D::isHaveNewFish),
-        flag("isHavaNewInfo", D::isHavaNewInfo), num("privacyShowCount", D::privacyShowCount),
-        flag("firstRate", D::firstRate), num("winCountCurDay", D::winCountCurDay),
-        num("lastAllDays", D::lastAllDays), num("lastSecs", D::lastSecs), num("timeBackGround", D::timeBackGround),
-        flag("IsEnterBackground", D::IsEnterBackground), num("onLineSecond", D::onLineSecond),
-        num("highScore", D::highScore), num("loginDays", D::loginDays), num("firstAllDays", D::firstAllDays),
-        num("onLineReceivedCount", D::onLineReceivedCount), num("playerID", D::playerID),
-        num("vipLevel", D::vipLevel), num("vipLastAllDays", D::vipLastAllDays),
-        num("vipDayShowCount", D::vipDayShowCount), num("showTopPromptCount", D::showTopPromptCount),
-        num("curModeID", D::curModeID), ints("scoreTop", D::scoreTop), ints("highScoreModes", D::highScoreModes),
+        num("fishRoleID", D::fishRoleID),
+        num("fishShipID", D::fishShipID),
+        ints("fishInfoRoles", D::fishInfoRoles),
+        ints("fishInfoShips", D::fishInfoShips),
+        num("fishTeachIndex", D::fishTeachIndex),
+        num("teachIndex", D::teachIndex),
+        flag("isHaveNewFish", D::isHaveNewFish),
+        flag("isHavaNewInfo", D::isHavaNewInfo),
+        num("privacyShowCount", D::privacyShowCount),
+        flag("firstRate", D::firstRate),
+        num("winCountCurDay", D::winCountCurDay),
+        num("lastAllDays", D::lastAllDays),
+        num("lastSecs", D::lastSecs),
+        num("timeBackGround", D::timeBackGround),
+        flag("IsEnterBackground", D::IsEnterBackground),
+        num("onLineSecond", D::onLineSecond),
+        num("highScore", D::highScore),
+        num("loginDays", D::loginDays),
+        num("firstAllDays", D::firstAllDays),
+        num("onLineReceivedCount", D::onLineReceivedCount),
+        num("playerID", D::playerID),
+        num("vipLevel", D::vipLevel),
+        num("vipLastAllDays", D::vipLastAllDays),
+        num("vipDayShowCount", D::vipDayShowCount),
+        num("showTopPromptCount", D::showTopPromptCount),
+        num("curModeID", D::curModeID),
+        ints("scoreTop", D::scoreTop),
+        ints("highScoreModes", D::highScoreModes),
         flag("ishasCommitPlayerName", D::ishasCommitPlayerName),
-        {"PlayerName", [](Writer& w) { w.String(D::PlayerName.c_str()); }}, num("ThemeID", D::ThemeID),
+        {"PlayerName", [](Writer& w) { w.String(D::PlayerName.c_str()); }},
+        num("ThemeID", D::ThemeID),
     };
 }
 
@@ -92,15 +122,24 @@ std::vector<Field> uiDataTimeFields()
 {
     using T = uiDataTime;
     return {
-        num("firstLoginAllDays", T::firstLoginAllDays), num("installDays", T::installDays),
-        num("lastLoginAllDays", T::lastLoginAllDays), num("intervalLoginDays", T::intervalLoginDays),
-        num("curdayLoginCount", T::curdayLoginCount), num("curdayWinCount", T::curdayWinCount),
-        num("curdayFailCount", T::curdayFailCount), num("curdayShowRateCount", T::curdayShowRateCount),
-        num("rateShowAllCount", T::rateShowAllCount), num("loginDays7", T::loginDays7),
-        num("loginDays28", T::loginDays28), num("last7AllDays", T::last7AllDays),
-        num("last28AllDays", T::last28AllDays), num("lastOnlineSecs", T::lastOnlineSecs),
-        num("onLineSecond", T::onLineSecond), num("onLineAccSecond", T::onLineAccSecond),
-        num("onLineDragonSecond", T::onLineDragonSecond), num("onPlaySecond", T::onPlaySecond),
+        num("firstLoginAllDays", T::firstLoginAllDays),
+        num("installDays", T::installDays),
+        num("lastLoginAllDays", T::lastLoginAllDays),
+        num("intervalLoginDays", T::intervalLoginDays),
+        num("curdayLoginCount", T::curdayLoginCount),
+        num("curdayWinCount", T::curdayWinCount),
+        num("curdayFailCount", T::curdayFailCount),
+        num("curdayShowRateCount", T::curdayShowRateCount),
+        num("rateShowAllCount", T::rateShowAllCount),
+        num("loginDays7", T::loginDays7),
+        num("loginDays28", T::loginDays28),
+        num("last7AllDays", T::last7AllDays),
+        num("last28AllDays", T::last28AllDays),
+        num("lastOnlineSecs", T::lastOnlineSecs),
+        num("onLineSecond", T::onLineSecond),
+        num("onLineAccSecond", T::onLineAccSecond),
+        num("onLineDragonSecond", T::onLineDragonSecond),
+        num("onPlaySecond", T::onPlaySecond),
     };
 }
 
@@ -108,7 +147,7 @@ std::vector<Field> uiDataTimeFields()
 std::vector<Field> fishHomeFields()
 {
     auto null = [](Writer& w) { w.Null(); };
-    return {{"RewardVideID", null}, {"RewardResult", null}, {"curPageIndex", null}, {"fishHomeInstance", null}};
+    return {{"RewardVideID", null}, {"RewardResult", null}, {"curPageIndex", null}};
 }
 
 void writeRound(Writer& w)
@@ -169,7 +208,7 @@ std::string toJson()
         if (c.arg.empty())
             w.Null();
         else if (*end == '\0')
-            w.Int(static_cast<int>(n));  // numeric arguments (video ids) as numbers
+            w.Int(static_cast<int>(n)); // numeric arguments (video ids) as numbers
         else
             w.String(c.arg.c_str());
         w.EndObject();

@@ -1,12 +1,11 @@
 #include "desktop/TreeDump.h"
 
-#include <fstream>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+
+#include <fstream>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace {
 
@@ -34,7 +33,8 @@ void writeNode(Writer& w, eng::Node* n)
     w.Int(n->getLocalZOrder());
     w.Key("children");
     w.StartArray();
-    for (auto& c : n->getChildren()) writeNode(w, c.get());
+    for (auto& c : n->getChildren())
+        writeNode(w, c.get());
     w.EndArray();
     w.EndObject();
 }

@@ -1,11 +1,10 @@
 #include "desktop/UrlOpener.h"
 
+#include "engine/base/Log.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
-
 #include <thread>
-
-#include "engine/base/Log.h"
 
 extern char** environ;
 

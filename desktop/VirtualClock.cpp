@@ -1,8 +1,8 @@
 #include "desktop/VirtualClock.h"
 
-#include <cstdio>
-
 #include "game/state/WallClock.h"
+
+#include <cstdio>
 
 bool VirtualClock::parseLocalTime(const std::string& text, time_t& out)
 {
@@ -26,7 +26,10 @@ void VirtualClock::install()
     WallClock::set([this] { return now(); });
 }
 
-void VirtualClock::uninstall() { WallClock::set({}); }
+void VirtualClock::uninstall()
+{
+    WallClock::set({});
+}
 
 bool VirtualClock::frame()
 {

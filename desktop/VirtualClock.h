@@ -8,7 +8,7 @@
 #include <string>
 
 class VirtualClock {
-public:
+  public:
     // "YYYY-MM-DD HH:MM:SS" in local time; false when the text is not one.
     static bool parseLocalTime(const std::string& text, time_t& out);
 
@@ -22,7 +22,7 @@ public:
     // Moves the clock by `seconds` (no ticks are run for the jump).
     void advance(long seconds) { now_.fetch_add(seconds, std::memory_order_relaxed); }
 
-private:
+  private:
     std::atomic<time_t> now_;
     int frames_ = 0;
 };

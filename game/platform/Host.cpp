@@ -4,7 +4,7 @@
 
 namespace {
 Host* g_host = nullptr;
-std::mutex g_mutex;  // guards the call list and the handler
+std::mutex g_mutex; // guards the call list and the handler
 std::vector<HostBridge::Call> g_calls;
 HostBridge::RewardHandler g_handler;
 
@@ -15,8 +15,14 @@ void record(const char* method, std::string arg = {})
 }
 } // namespace
 
-Host* getHost() { return g_host; }
-void setHost(Host* host) { g_host = host; }
+Host* getHost()
+{
+    return g_host;
+}
+void setHost(Host* host)
+{
+    g_host = host;
+}
 
 namespace HostBridge {
 

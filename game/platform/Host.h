@@ -10,7 +10,7 @@
 #include <vector>
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     virtual bool hasRewardAd() = 0;
     virtual void showRewardAd(int id) = 0;
@@ -26,7 +26,7 @@ namespace HostBridge {
 
 struct Call {
     std::string method;
-    std::string arg;  // empty when the method takes none
+    std::string arg; // empty when the method takes none
 };
 
 bool hasRewardAd();
@@ -42,8 +42,8 @@ using RewardHandler = std::function<void(bool ok, int id)>;
 void setRewardHandler(RewardHandler handler);
 
 // Written with release order (id last); read pendingRewardId with acquire.
-extern std::atomic<int> pendingRewardResult;  // -1 none, 0 failed, 1 ok
-extern std::atomic<int> pendingRewardId;      // -1 none
+extern std::atomic<int> pendingRewardResult; // -1 none, 0 failed, 1 ok
+extern std::atomic<int> pendingRewardId;     // -1 none
 
 // Every call made so far, in order (a copy, safe from any thread).
 std::vector<Call> calls();

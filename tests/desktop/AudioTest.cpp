@@ -1,11 +1,10 @@
 // SDL2_mixer backend on the dummy audio driver, with the game's MP3 files.
-#include <gtest/gtest.h>
+#include "engine/backend/sdl/SdlAudioEngine.h"
+#include "engine/file/FileUtils.h"
 
 #include <cstdlib>
 #include <filesystem>
-
-#include "engine/backend/sdl/SdlAudioEngine.h"
-#include "engine/file/FileUtils.h"
+#include <gtest/gtest.h>
 
 TEST(SdlAudioEngine, PlaysMp3MusicAndEffectsOnTheDummyDriver)
 {
@@ -17,7 +16,7 @@ TEST(SdlAudioEngine, PlaysMp3MusicAndEffectsOnTheDummyDriver)
 
     audio.playBackgroundMusic("soundfish/bggame.mp3", true);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    audio.setBackgroundMusicVolume(0);  // silent, yet still playing
+    audio.setBackgroundMusicVolume(0); // silent, yet still playing
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
 
@@ -25,7 +24,7 @@ TEST(SdlAudioEngine, PlaysMp3MusicAndEffectsOnTheDummyDriver)
     unsigned b = audio.playEffect("soundfish/btbutton.mp3", false, 1, 0, 1);
     EXPECT_NE(a, b);
     audio.stopEffect(a);
-    audio.playEffect("soundfish/no_such.mp3", false, 1, 0, 1);  // logged, not fatal
+    audio.playEffect("soundfish/no_such.mp3", false, 1, 0, 1); // logged, not fatal
 
     audio.stopBackgroundMusic(true);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <thread>
-
 #include "desktop/DesktopHost.h"
 #include "game/platform/Host.h"
+
+#include <gtest/gtest.h>
+#include <thread>
 
 TEST(HostBridge, RecordsCallsInOrderAndForwardsToTheHost)
 {
@@ -16,7 +15,7 @@ TEST(HostBridge, RecordsCallsInOrderAndForwardsToTheHost)
     HostBridge::showRewardAd(4);
     HostBridge::showAdExitDialog();
     setHost(nullptr);
-    EXPECT_FALSE(HostBridge::hasRewardAd());  // no host: no video
+    EXPECT_FALSE(HostBridge::hasRewardAd()); // no host: no video
 
     auto calls = HostBridge::calls();
     ASSERT_EQ(calls.size(), 5u);
@@ -48,5 +47,5 @@ TEST(HostBridge, RewardOutcomeCrossesThreads)
     EXPECT_EQ(got, 3);
     EXPECT_FALSE(ok);
     EXPECT_NE(seen, caller);
-    EXPECT_EQ(HostBridge::pendingRewardId.load(), 9);  // the handler took it instead
+    EXPECT_EQ(HostBridge::pendingRewardId.load(), 9); // the handler took it instead
 }

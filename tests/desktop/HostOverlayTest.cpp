@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "desktop/HostOverlay.h"
+
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -19,7 +20,8 @@ struct HostOverlayTest : ::testing::Test {
     void TearDown() override { Director::getInstance()->reset(); }
     void frames(int n)
     {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->mainLoopStep();
     }
     void tap(Vec2 p)
     {
@@ -44,21 +46,21 @@ TEST_F(HostOverlayTest, VideoEndsWatchedAfterThreeSecondsOrSkippedAndSwallowsTou
 
     int outcome = -1;
     scene->addChild(HostOverlay::createRewardVideo([&](bool ok) { outcome = ok; }).get(), HostOverlay::kZOrder);
-    tap({100, 100});  // not the skip button
+    tap({100, 100}); // not the skip button
     EXPECT_EQ(touchesBelow, 0);
     frames(170);
     EXPECT_EQ(outcome, -1);
     frames(10);
     EXPECT_EQ(outcome, 1);
-    EXPECT_EQ(scene->getChildrenCount(), 1u);  // removed itself
+    EXPECT_EQ(scene->getChildrenCount(), 1u); // removed itself
 
     outcome = -1;
     scene->addChild(HostOverlay::createRewardVideo([&](bool ok) { outcome = ok; }).get(), HostOverlay::kZOrder);
     Size vs = Director::getInstance()->getVisibleSize();
-    tap({vs.width - 115, vs.height - 80});  // the skip button
+    tap({vs.width - 115, vs.height - 80}); // the skip button
     EXPECT_EQ(outcome, 0);
     frames(200);
-    EXPECT_EQ(outcome, 0);  // reported once
+    EXPECT_EQ(outcome, 0); // reported once
 }
 
 TEST_F(HostOverlayTest, QuitDialogAnswersYesOrNo)
@@ -68,7 +70,7 @@ TEST_F(HostOverlayTest, QuitDialogAnswersYesOrNo)
     for (bool answerYes : {true, false}) {
         int answer = -1;
         scene->addChild(HostOverlay::createQuitDialog([&](bool q) { answer = q; }).get(), HostOverlay::kZOrder);
-        tap({vs.width / 2, vs.height - 20});  // outside both buttons: still open
+        tap({vs.width / 2, vs.height - 20}); // outside both buttons: still open
         EXPECT_EQ(answer, -1);
         tap(answerYes ? yes : no);
         EXPECT_EQ(answer, answerYes ? 1 : 0);

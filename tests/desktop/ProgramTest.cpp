@@ -1,17 +1,14 @@
 // End to end: the real hookly program, headless, driven by scripts.
-#include <gtest/gtest.h>
+#include "engine/render/Texture.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
-
-#include "engine/render/Texture.h"
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,7 +16,7 @@ namespace {
 
 struct Result {
     int code = -1;
-    std::string output;  // stdout and stderr together
+    std::string output; // stdout and stderr together
 };
 
 std::string slurp(const fs::path& p)
@@ -35,7 +32,8 @@ Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
     fs::path log = dir / "output.txt";
     std::vector<std::string> all = args;
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -52,7 +50,7 @@ Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
 }
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
 #ifndef HOOKLY_EXE
@@ -61,9 +59,8 @@ protected:
         exe_ = HOOKLY_EXE;
         if (!fs::is_directory(HOOKLY_RES_DIR)) GTEST_SKIP() << "no resource tree; build hookly_content";
 #endif
-        dir_ = fs::temp_directory_path() /
-               ("hookly_program_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("hookly_program_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -75,8 +72,8 @@ protected:
     // `script` (when not empty) as the automation script.
     Result headless(const std::string& script, std::vector<std::string> extra = {})
     {
-        std::vector<std::string> args = {exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir",
-                                         (dir_ / "save").string()};
+        std::vector<std::string> args = {exe_,           "--headless", "--res",
+                                         HOOKLY_RES_DIR, "--save-dir", (dir_ / "save").string()};
         if (!script.empty()) {
             std::ofstream(dir_ / "script.txt") << script;
             args.push_back("--script");
@@ -85,7 +82,10 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return runProgram(args, dir_);
     }
-    std::string p(const char* name) const { return (dir_ / name).string(); }
+    std::string p(const char* name) const
+    {
+        return (dir_ / name).string();
+    }
 
     std::string exe_;
     fs::path dir_;
@@ -95,8 +95,8 @@ protected:
 int distinctColours(const std::string& path, int* w = nullptr)
 {
     std::string bytes = slurp(path);
-    auto t = eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                               path);
+    auto t =
+        eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path);
     if (!t) return 0;
     if (w) *w = t->getPixelsWide();
     std::vector<uint32_t> seen;
@@ -163,7 +163,7 @@ TEST_F(Program, ScriptDumpsTreeAndStateAndTakesAScreenshot)
 
     int w = 0;
     EXPECT_GT(distinctColours(p("shot.png"), &w), 1);
-    EXPECT_EQ(w, 450);  // the frame is the default window size
+    EXPECT_EQ(w, 450); // the frame is the default window size
 }
 
 TEST_F(Program, VirtualClockDrivesTheOneSecondTicksAlsoInTheBackground)
@@ -178,8 +178,8 @@ TEST_F(Program, VirtualClockDrivesTheOneSecondTicksAlsoInTheBackground)
     c.Parse(slurp(p("c.json")).c_str());
     ASSERT_TRUE(a.IsObject() && b.IsObject() && c.IsObject());
     auto online = [](rapidjson::Document& d) { return d["uiDataTime"]["onLineSecond"].GetInt(); };
-    EXPECT_EQ(online(a) - online(b), 10);  // 600 frames = 10 virtual seconds
-    EXPECT_EQ(online(b) - online(c), 5);   // the clock runs on while the game is paused
+    EXPECT_EQ(online(a) - online(b), 10); // 600 frames = 10 virtual seconds
+    EXPECT_EQ(online(b) - online(c), 5);  // the clock runs on while the game is paused
     EXPECT_EQ(c["uiData"]["timeBackGround"].GetInt(), 5);
 }
 
@@ -194,8 +194,8 @@ TEST_F(Program, TapNodePressesTheButtonAtItsCentre)
 
 TEST_F(Program, FramesEndLikeClosingTheWindowAndSave)
 {
-    Result r = headless("", {"--frames", "30", "--seed", "7", "--clock", "2025-06-01 12:00:00", "--screen",
-                             "1080x2160", "--screenshot", p("tall.png")});
+    Result r = headless("", {"--frames", "30", "--seed", "7", "--clock", "2025-06-01 12:00:00", "--screen", "1080x2160",
+                             "--screenshot", p("tall.png")});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir_ / "save" / "hookly_rms_db")) << r.output;
     int w = 0;
@@ -207,21 +207,40 @@ TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)
 {
     fs::path file = dir_ / "not_a_dir";
     std::ofstream(file) << "x";
-    Result r = runProgram({exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", (file / "sub").string(),
-                           "--frames", "5"},
-                          dir_);
+    Result r = runProgram(
+        {exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", (file / "sub").string(), "--frames", "5"}, dir_);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("not writable"), std::string::npos) << r.output;
 }
 
-TEST_F(Program, WindowScreenshotUnderXvfb)
+TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
 {
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    Result r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 800x1000x24", exe_, "--res", HOOKLY_RES_DIR,
-                           "--save-dir", (dir_ / "save").string(), "--frames", "30", "--screenshot", p("win.png")},
-                          dir_);
-    ASSERT_EQ(r.code, 0) << r.output;
-    int w = 0;
-    EXPECT_GT(distinctColours(p("win.png"), &w), 1) << r.output;
-    EXPECT_EQ(w, 450);
+    const std::vector<std::string> same = {"--res",   HOOKLY_RES_DIR,        "--seed",   "1",
+                                           "--clock", "2025-06-01 12:00:00", "--frames", "120"};
+    std::vector<std::string> window = {
+        "xvfb-run", "-a", "-s", "-screen 0 800x1000x24", exe_, "--save-dir", p("save_w"), "--screenshot", p("win.png")};
+    window.insert(window.end(), same.begin(), same.end());
+    Result w = runProgram(window, dir_);
+    ASSERT_EQ(w.code, 0) << w.output;
+    Result h = headless(
+        "", {"--seed", "1", "--clock", "2025-06-01 12:00:00", "--frames", "120", "--screenshot", p("headless.png")});
+    ASSERT_EQ(h.code, 0) << h.output;
+
+    auto load = [](const std::string& path) {
+        std::string bytes = slurp(path);
+        return eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                 path);
+    };
+    auto a = load(p("win.png")), b = load(p("headless.png"));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->getPixelsWide(), 450);
+    ASSERT_EQ(a->getPixels().size(), b->getPixels().size());
+    EXPECT_GT(distinctColours(p("win.png")), 1);
+    // The GPU samples linearly, the rasteriser takes the nearest texel: the
+    // two agree up to edge pixels.
+    double diff = 0;
+    for (size_t i = 0; i < a->getPixels().size(); ++i)
+        diff += std::abs(a->getPixels()[i] - b->getPixels()[i]);
+    EXPECT_LT(diff / static_cast<double>(a->getPixels().size()), 6.0);
 }

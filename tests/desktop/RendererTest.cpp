@@ -1,10 +1,6 @@
 // The two desktop renderers draw the same scene the same way: the software
-// rasteriser (headless screenshots) and the SDL_Renderer backend, here on
-// SDL's software renderer so no display is needed.
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
+// rasteriser (headless screenshots) and the SDL_Renderer backend, on SDL's
+// software renderer (always) and on a GPU renderer when the machine has one.
 #include "engine/backend/headless/SoftwareRenderer.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
@@ -13,6 +9,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -103,8 +102,8 @@ struct RendererTest : ::testing::Test {
         std::vector<unsigned char> px;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return px;
         SDL_Window* win = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
-        SDL_Renderer* sr = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-                               : nullptr;
+        SDL_Renderer* sr =
+            win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
         SDL_RendererInfo info{};
         if (sr && SDL_GetRendererInfo(sr, &info) == 0 && std::string(info.name) != "software") {
             SdlRenderer r(sr);
@@ -153,8 +152,19 @@ TEST_F(RendererTest, TransformsOpacityAndZOrderAgreeInBothRenderers)
     auto red = solid(4, 4, Color4B(255, 0, 0, 255)), green = solid(4, 4, Color4B(0, 255, 0, 255));
     add(green.get(), {75, 20}, nullptr, 2)->setScale(5);
     add(red.get(), {75, 20}, nullptr, 1)->setScale(5);
+    // An untextured, half-opaque white quad over a blue strip blends.
+    auto blue = solid(4, 4, Color4B(0, 0, 255, 255));
+    add(blue.get(), {50, 4})->setScale(25, 2);
+    auto veil = Sprite::create();
+    veil->setContentSize(Size(100, 8));
+    veil->setPosition(50, 4);
+    veil->setOpacity(128);
+    scene->addChild(veil.get());
 
-    for (auto& [name, px] : {std::pair{"software", software()}, std::pair{"sdl", sdl()}}) {
+    std::vector<std::pair<const char*, std::vector<unsigned char>>> results = {{"software", software()},
+                                                                               {"sdl software", sdl()}};
+    if (auto px = gpu(); !px.empty()) results.emplace_back("sdl gpu", px);
+    for (auto& [name, px] : results) {
         SCOPED_TRACE(name);
         expectNear(at(px, 10, 75), {0, 0, 255}, "mirrored left");
         expectNear(at(px, 40, 75), {255, 0, 0}, "mirrored right");
@@ -163,6 +173,7 @@ TEST_F(RendererTest, TransformsOpacityAndZOrderAgreeInBothRenderers)
         expectNear(at(px, 90, 75), {0, 0, 0}, "outside the rotated sprite");
         expectNear(at(px, 20, 20), {128, 128, 128}, "cascaded opacity");
         expectNear(at(px, 75, 20), {0, 255, 0}, "higher z on top");
+        expectNear(at(px, 50, 4), {128, 128, 255}, "untextured quad blended");
     }
 }
 
@@ -178,21 +189,25 @@ TEST_F(RendererTest, InvertedClippingCutsAHoleInTheMask)
     auto discTex = Texture::createWithPixels(32, 32, disc, "disc");
     auto stencil = Sprite::createWithTexture(discTex.get());
     stencil->setPosition(50, 50);
+    // A red floor under the mask: the hole shows it.
+    auto red = solid(4, 4, Color4B(255, 0, 0, 255));
+    add(red.get(), {50, 50})->setScale(25);
     auto clip = ClippingNode::create(stencil.get());
     clip->setInverted(true);
     clip->setAlphaThreshold(0.5f);
     auto white = solid(4, 4, Color4B(255, 255, 255, 255));
     auto mask = Sprite::createWithTexture(white.get());
+    mask->setOpacity(128); // a half-dark veil: blended over the floor outside the hole
     clip->addChild(mask.get());
     mask->setPosition(50, 50);
-    mask->setScale(25);  // covers the whole 100 × 100
+    mask->setScale(25); // covers the whole 100 × 100
     scene->addChild(clip.get());
 
     auto check = [this](const std::vector<unsigned char>& px) {
-        expectNear(at(px, 50, 50), {0, 0, 0}, "hole centre");
-        expectNear(at(px, 50, 62), {0, 0, 0}, "inside the hole's edge");
-        expectNear(at(px, 60, 60), {255, 255, 255}, "inside the stencil's square, outside its disc");
-        expectNear(at(px, 5, 5), {255, 255, 255}, "far corner");
+        expectNear(at(px, 50, 50), {255, 0, 0}, "hole centre");
+        expectNear(at(px, 50, 62), {255, 0, 0}, "inside the hole's edge");
+        expectNear(at(px, 60, 60), {255, 128, 128}, "inside the stencil's square, outside its disc");
+        expectNear(at(px, 5, 5), {255, 128, 128}, "far corner");
     };
     {
         SCOPED_TRACE("software");
@@ -220,7 +235,8 @@ TEST_F(RendererTest, MissingTextureDrawsACheckerAndIsLoggedOnce)
     }
     setLogSink(old);
     int placeholderLines = 0;
-    for (auto& l : lines) placeholderLines += l.find("placeholder") != std::string::npos ? 1 : 0;
+    for (auto& l : lines)
+        placeholderLines += l.find("placeholder") != std::string::npos ? 1 : 0;
     EXPECT_EQ(placeholderLines, 1);
     int magenta = 0;
     for (size_t i = 0; i < r.pixels().size(); i += 4)

@@ -1,14 +1,17 @@
 #include "engine/backend/headless/SoftwareRenderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
-SoftwareRenderer::SoftwareRenderer(int w, int h, float scaleX, float scaleY) { resize(w, h, scaleX, scaleY); }
+SoftwareRenderer::SoftwareRenderer(int w, int h, float scaleX, float scaleY)
+{
+    resize(w, h, scaleX, scaleY);
+}
 
 void SoftwareRenderer::resize(int w, int h, float scaleX, float scaleY)
 {
@@ -33,7 +36,10 @@ void SoftwareRenderer::beginFrame()
     quads_ = 0;
 }
 
-void SoftwareRenderer::drawQuad(Texture* texture, const Vertex quad[4]) { raster(texture, quad, false); }
+void SoftwareRenderer::drawQuad(Texture* texture, const Vertex quad[4])
+{
+    raster(texture, quad, false);
+}
 
 void SoftwareRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
 {

@@ -4,15 +4,15 @@
 // headless program (and CI) can take screenshots; the desktop program also
 // falls back to it when no accelerated renderer exists. It counts the quads
 // it was given, which tests read.
+#include "engine/render/Renderer.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/render/Renderer.h"
 
 namespace eng {
 
 class SoftwareRenderer : public Renderer {
-public:
+  public:
     // Target of w × h pixels; a design point p lands on pixel
     // (p.x * scaleX, h - p.y * scaleY).
     SoftwareRenderer(int w, int h, float scaleX, float scaleY);
@@ -33,7 +33,7 @@ public:
     // Quads drawn since the last beginFrame (stencil shapes included).
     int quadCount() const { return quads_; }
 
-private:
+  private:
     void raster(const Texture* tex, const Vertex q[4], bool checker);
 
     int w_ = 0, h_ = 0;

@@ -1,9 +1,9 @@
 #include "engine/backend/sdl/SdlAudioEngine.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+
+#include <algorithm>
 
 namespace eng {
 
@@ -29,7 +29,10 @@ bool SdlAudioEngine::open()
     return true;
 }
 
-SdlAudioEngine::~SdlAudioEngine() { end(); }
+SdlAudioEngine::~SdlAudioEngine()
+{
+    end();
+}
 
 Mix_Music* SdlAudioEngine::loadMusic(const std::string& path)
 {
@@ -74,7 +77,10 @@ void SdlAudioEngine::stopBackgroundMusic(bool releaseData)
     }
 }
 
-bool SdlAudioEngine::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+bool SdlAudioEngine::isBackgroundMusicPlaying() const
+{
+    return open_ && Mix_PlayingMusic() != 0;
+}
 
 void SdlAudioEngine::setBackgroundMusicVolume(float volume)
 {
@@ -149,7 +155,8 @@ void SdlAudioEngine::end()
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     musicPath_.clear();
-    for (auto& e : effects_) Mix_FreeChunk(e.chunk);
+    for (auto& e : effects_)
+        Mix_FreeChunk(e.chunk);
     effects_.clear();
     Mix_CloseAudio();
     Mix_Quit();

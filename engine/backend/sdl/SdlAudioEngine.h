@@ -3,18 +3,17 @@
 // channels. An effect's id stays unique over the run (channel numbers are
 // reused), so stopping an old id never stops a newer sound. Works with the
 // dummy audio driver (SDL_AUDIODRIVER=dummy).
-#include <string>
-#include <vector>
+#include "engine/audio/AudioEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include "engine/audio/AudioEngine.h"
+#include <string>
+#include <vector>
 
 namespace eng {
 
 class SdlAudioEngine : public AudioEngine {
-public:
+  public:
     // Opens the audio device; false (one log line) when there is none.
     bool open();
     ~SdlAudioEngine() override;
@@ -32,7 +31,7 @@ public:
     void unloadEffect(const std::string& path) override;
     void end() override;
 
-private:
+  private:
     Mix_Music* loadMusic(const std::string& path);
     Mix_Chunk* loadChunk(const std::string& path);
 
@@ -45,7 +44,7 @@ private:
         Mix_Chunk* chunk;
     };
     std::vector<Effect> effects_;
-    std::vector<unsigned int> channelIds_;  // channel → id of the effect on it
+    std::vector<unsigned int> channelIds_; // channel → id of the effect on it
     unsigned int nextId_ = 1;
 };
 

@@ -1,16 +1,16 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+
+#include <algorithm>
 
 namespace eng {
 
 struct SdlRenderer::Handle {
     Texture* owner = nullptr;
     SDL_Texture* tex = nullptr;
-    SDL_Texture* mask = nullptr;  // alpha thresholded copy, for stencil shapes
+    SDL_Texture* mask = nullptr; // alpha thresholded copy, for stencil shapes
     float maskThreshold = -1;
 };
 
@@ -19,20 +19,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : sdl_(renderer)
     // Mask onto content: keep where the mask is set, or cut it out.
     keepMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                            SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    cutMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    cutMode_ =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     // Content drawn over transparent black ends up premultiplied.
-    premulMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premulMode_ =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     verts_.reserve(4096);
     indices_.reserve(6144);
 
     // Magenta and black checker for missing images.
     std::vector<uint32_t> px(64 * 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) px[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFF000000u : 0xFFFF00FFu;
+        for (int x = 0; x < 64; ++x)
+            px[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFF000000u : 0xFFFF00FFu;
     checker_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
     if (checker_) SDL_UpdateTexture(checker_, nullptr, px.data(), 64 * 4);
 }
@@ -155,12 +156,15 @@ void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
     }
     // bottom left, bottom right, top left, top right → two triangles
     const int idx[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : idx) indices_.push_back(base + i);
+    for (int i : idx)
+        indices_.push_back(base + i);
 }
 
 void SdlRenderer::flush()
 {
     if (verts_.empty()) return;
+    // Untextured geometry blends with the renderer's draw mode.
+    if (!batchTex_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(sdl_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++batches_;
@@ -234,7 +238,7 @@ void SdlRenderer::endStencil()
 {
     if (depth_ == 0) return;
     Level& l = levels_[static_cast<size_t>(depth_ - 1)];
-    if (l.writing) {  // no content was drawn
+    if (l.writing) { // no content was drawn
         --depth_;
         return;
     }
@@ -252,7 +256,8 @@ void SdlRenderer::endStencil()
             m = maskFor(s.tex, l.threshold);
         else if (!anyPixel && s.q[0].color.a <= l.threshold * 255.0f)
             continue;
-        for (Vertex& v : s.q) v.color = Color4B(255, 255, 255, 255);
+        for (Vertex& v : s.q)
+            v.color = Color4B(255, 255, 255, 255);
         append(m, s.q);
     }
     flush();

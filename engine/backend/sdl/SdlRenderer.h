@@ -8,17 +8,21 @@
 // multiplies the content's pixels away (or keeps only them), and the result
 // is composited back. Backends without custom blend modes draw the content
 // unclipped (logged once).
-#include <string>
-#include <vector>
+//
+// Why SDL_Renderer rather than our own OpenGL: drawing 800 transformed
+// sprites through this class costs the same as the bare SDL calls for the
+// same quads (bench_render: ratio ≈ 1.0), it runs on every SDL backend
+// (GL, GLES, software) with one code path, and clipping needs no shaders.
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
-
-#include "engine/render/Renderer.h"
+#include <string>
+#include <vector>
 
 namespace eng {
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // `renderer` is not owned and must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
@@ -45,7 +49,7 @@ public:
     // Geometry calls issued in the last frame (one per batch).
     int batchCount() const { return batches_; }
 
-private:
+  private:
     struct Handle;
     struct StencilQuad {
         Texture* tex;
@@ -67,7 +71,7 @@ private:
     SDL_Texture* batchTex_ = nullptr;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
-    std::vector<Handle*> handles_;  // every uploaded texture, to release them with us
+    std::vector<Handle*> handles_; // every uploaded texture, to release them with us
 
     // One open clipping level each (nested clipping composites inwards out).
     struct Level {

@@ -1,15 +1,17 @@
-#include <gtest/gtest.h>
-
+#include "desktop/DesktopRuntime.h"
 #include "desktop/FrameStepper.h"
 #include "desktop/Options.h"
 #include "desktop/VirtualClock.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 ParseResult parse(std::vector<std::string> args, Options& o, std::string& err)
 {
     args.insert(args.begin(), "hookly");
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     return parseOptions(static_cast<int>(argv.size()), argv.data(), o, err);
 }
 } // namespace
@@ -46,8 +48,8 @@ TEST(Options, ReadsEveryFlagAndDefaultsTheScreenToTheWindow)
 TEST(Options, RejectsUnknownFlagsAndBadValues)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fullscreen"}, {"--window", "450"}, {"--window", "0x800"}, {"--screen", "axb"},
-        {"--frames", "-3"}, {"--seed", "x"}, {"--res"},
+        {"--fullscreen"}, {"--window", "450"}, {"--window", "0x800"}, {"--screen", "axb"}, {"--frames", "-3"},
+        {"--seed", "x"},  {"--res"},
     };
     for (auto& args : bad) {
         Options o;
@@ -64,14 +66,16 @@ TEST(FrameStepper, RunsSixtyStepsPerSecondAndCapsTheCatchUp)
 {
     FrameStepper s;
     int steps = 0;
-    for (int i = 0; i < 144; ++i) steps += s.advance(1.0 / 144.0);  // a 144 Hz monitor
+    for (int i = 0; i < 144; ++i)
+        steps += s.advance(1.0 / 144.0); // a 144 Hz monitor
     EXPECT_NEAR(steps, 60, 1);
     FrameStepper t;
-    for (int i = 0; i < 30; ++i) steps = t.advance(1.0 / 30.0);  // 30 Hz: two steps a frame
+    for (int i = 0; i < 30; ++i)
+        steps = t.advance(1.0 / 30.0); // 30 Hz: two steps a frame
     EXPECT_EQ(steps, 2);
     FrameStepper stall;
     EXPECT_EQ(stall.advance(2.0), FrameStepper::kMaxCatchUp);
-    EXPECT_LE(stall.advance(0.0), 1);  // the stall is not paid back later
+    EXPECT_LE(stall.advance(0.0), 1); // the stall is not paid back later
     EXPECT_GT(FrameStepper().untilNext(), 0.0);
 }
 
@@ -88,9 +92,37 @@ TEST(VirtualClock, ParsesLocalTimeAndTicksEverySixtyFrames)
 
     VirtualClock c(1000);
     int ticks = 0;
-    for (int i = 0; i < 180; ++i) ticks += c.frame() ? 1 : 0;
+    for (int i = 0; i < 180; ++i)
+        ticks += c.frame() ? 1 : 0;
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(c.now(), 1003);
     c.advance(3600);
     EXPECT_EQ(c.now(), 4603);
+}
+
+TEST(WindowMapping, MapsWindowPointsThroughTheLetterboxToDesign)
+{
+    auto view = eng::View::create(eng::Size(450, 800));
+    view->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::ExactFit);
+    struct Case {
+        eng::Vec2 p;
+        eng::Size window, output;
+        SDL_Rect shown;
+        eng::Vec2 want;
+    };
+    const Case cases[] = {
+        {{225, 400}, {450, 800}, {450, 800}, {0, 0, 450, 800}, {360, 640}},
+        {{0, 0}, {450, 800}, {450, 800}, {0, 0, 450, 800}, {0, 1280}},
+        {{450, 800}, {450, 800}, {450, 800}, {0, 0, 450, 800}, {720, 0}},
+        // window twice as wide: the frame is centred with bars left and right
+        {{450, 400}, {900, 800}, {900, 800}, {225, 0, 450, 800}, {360, 640}},
+        {{225, 0}, {900, 800}, {900, 800}, {225, 0, 450, 800}, {0, 1280}},
+        // high-DPI: twice the pixels for the same points
+        {{225, 200}, {450, 800}, {900, 1600}, {0, 0, 900, 1600}, {360, 960}},
+    };
+    for (const Case& c : cases) {
+        eng::Vec2 d = DesktopRuntime::mapWindowToDesign(c.p, c.window, c.output, c.shown, *view);
+        EXPECT_NEAR(d.x, c.want.x, 0.01) << c.p.x << "," << c.p.y;
+        EXPECT_NEAR(d.y, c.want.y, 0.01) << c.p.x << "," << c.p.y;
+    }
 }

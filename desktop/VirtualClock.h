@@ -19,7 +19,7 @@ class VirtualClock {
     time_t now() const { return now_.load(std::memory_order_relaxed); }
     // One frame passed; true when that completed a second (tick due).
     bool frame();
-    // Moves the clock by `seconds` (no ticks are run for the jump).
+    // Moves the clock by `seconds`; the caller runs the ticks the jump skipped.
     void advance(long seconds) { now_.fetch_add(seconds, std::memory_order_relaxed); }
 
   private:

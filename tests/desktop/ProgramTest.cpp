@@ -169,7 +169,7 @@ TEST_F(Program, ScriptDumpsTreeAndStateAndTakesAScreenshot)
 TEST_F(Program, VirtualClockDrivesTheOneSecondTicksAlsoInTheBackground)
 {
     Result r = headless("frames 60\ndump " + p("a.json") + "\nframes 600\ndump " + p("b.json") +
-                            "\nbackground\nframes 300\ndump " + p("c.json") + "\nforeground\n",
+                            "\nbackground\nframes 300\nadvance-clock 20\ndump " + p("c.json") + "\nforeground\n",
                         {"--clock", "2025-06-01 12:00:00"});
     ASSERT_EQ(r.code, 0) << r.output;
     rapidjson::Document a, b, c;
@@ -179,8 +179,10 @@ TEST_F(Program, VirtualClockDrivesTheOneSecondTicksAlsoInTheBackground)
     ASSERT_TRUE(a.IsObject() && b.IsObject() && c.IsObject());
     auto online = [](rapidjson::Document& d) { return d["uiDataTime"]["onLineSecond"].GetInt(); };
     EXPECT_EQ(online(a) - online(b), 10); // 600 frames = 10 virtual seconds
-    EXPECT_EQ(online(b) - online(c), 5);  // the clock runs on while the game is paused
-    EXPECT_EQ(c["uiData"]["timeBackGround"].GetInt(), 5);
+    // The clock runs on while the game is paused, and a jump of the clock
+    // ticks every second it skips.
+    EXPECT_EQ(online(b) - online(c), 25);
+    EXPECT_EQ(c["uiData"]["timeBackGround"].GetInt(), 25);
 }
 
 TEST_F(Program, TapNodePressesTheButtonAtItsCentre)

@@ -9,7 +9,7 @@ void ActionManager::addAction(Action* action, Node* target)
 {
     if (!action || !target) return;
     RefPtr<Action> keep(action);
-    entries_.push_back({keep, target, true});
+    entries_.push_back({keep, target, true, action->isTimeline()});
     ++target->actionCount_;
     action->startWithTarget(target);
 }
@@ -58,9 +58,23 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const
 
 void ActionManager::stepPhase(float dt, bool timelines, size_t count)
 {
+    // The actions and targets are scattered over the heap: asking for the
+    // ones a few entries ahead hides most of the wait for memory.
+    constexpr size_t kAhead = 6;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Entry& ahead = entries_[i + kAhead];
+            if (ahead.alive && ahead.timeline == timelines) {
+                __builtin_prefetch(ahead.target); // its reference count
+                __builtin_prefetch(&ahead.target->running_);
+                const char* a = reinterpret_cast<const char*>(ahead.action.get());
+                // A timeline keeps its per-step state in its first lines.
+                for (int line = 0; line < 4; ++line)
+                    __builtin_prefetch(a + 64 * line);
+            }
+        }
         // Index access: a step may start new actions (push_back reallocates).
-        if (!entries_[i].alive || entries_[i].action->isTimeline() != timelines) continue;
+        if (!entries_[i].alive || entries_[i].timeline != timelines) continue;
         Node* target = entries_[i].target;
         if (!target->isRunning()) continue;
         RefPtr<Node> keepTarget(target);

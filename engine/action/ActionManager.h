@@ -28,6 +28,7 @@ private:
         RefPtr<Action> action;
         Node* target = nullptr;
         bool alive = false;
+        bool timeline = false; // cached isTimeline(): the phase loops skip without touching the action
     };
     void finish(Entry& e);
     void stepPhase(float dt, bool timelines, size_t count);

@@ -96,7 +96,7 @@ public:
     const Color3B& getColor() const { return color_; }
     // Shows another image when a timeline's image keyframe is entered; false
     // for nodes that have no image (Sprite and the image widgets override).
-    virtual bool setImageFromTimeline(const std::string& imageName) { return false; }
+    virtual bool setImageFromTimeline(const std::string& /*imageName*/) { return false; }
 
     // --- running, scheduling, actions -----------------------------------
     // True while the node is part of the running scene.

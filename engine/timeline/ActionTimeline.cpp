@@ -14,6 +14,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Keeps 0.1 * 10 steps from landing just below an integer frame.
 constexpr float kFrameEpsilon = 1e-4f;
+// Most samples a document keeps precomputed (under a megabyte); frames past
+// that (only in unusually long documents) are worked out when reached.
+constexpr size_t kMaxSamples = size_t{1} << 16;
 
 struct PropertyName {
     const char* name;
@@ -107,6 +110,8 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
         speed_ = it->value.GetFloat();
     }
     int lastFrame = 0;
+    auto content = std::make_shared<Content>();
+    std::vector<TrackData>& tracks = content->tracks;
 
     if (auto it = obj.FindMember("clips"); it != obj.MemberEnd()) {
         if (!it->value.IsArray()) return why = "\"clips\" is not an array", false;
@@ -127,7 +132,7 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
         if (!it->value.IsArray()) return why = "\"tracks\" is not an array", false;
         for (auto& tv : it->value.GetArray()) {
             if (!tv.IsObject()) return why = "a track is not an object", false;
-            Track tr;
+            TrackData tr;
             auto target = tv.FindMember("target");
             if (target != tv.MemberEnd()) {
                 if (!target->value.IsString()) return why = "a track's \"target\" is not a string", false;
@@ -185,7 +190,7 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
             }
             std::stable_sort(tr.keys.begin(), tr.keys.end(),
                              [](const Key& a, const Key& b) { return a.frame < b.frame; });
-            tracks_.push_back(std::move(tr));
+            tracks.push_back(std::move(tr));
         }
     }
 
@@ -209,6 +214,8 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
     }
 
     if (duration_ < 0) duration_ = lastFrame; // no "duration": the last frame used
+    bakeSamples(*content);
+    setContent(std::move(content));
     return true;
 }
 
@@ -219,13 +226,7 @@ RefPtr<ActionTimeline> ActionTimeline::clone() const
     t->duration_ = duration_;
     t->speed_ = speed_;
     t->clips_ = clips_;
-    for (const Track& tr : tracks_) {
-        Track c;
-        c.targetName = tr.targetName;
-        c.property = tr.property;
-        c.keys = tr.keys;
-        t->tracks_.push_back(std::move(c));
-    }
+    t->setContent(sharedContent_);
     for (const EventFrame& e : events_) {
         EventFrame c = e;
         c.node_ = nullptr;
@@ -236,17 +237,78 @@ RefPtr<ActionTimeline> ActionTimeline::clone() const
 
 ActionTimeline::~ActionTimeline() = default;
 
+void ActionTimeline::setContent(std::shared_ptr<const Content> content)
+{
+    sharedContent_ = std::move(content);
+    content_ = sharedContent_.get();
+    const size_t n = content_->tracks.size();
+    for (Track& t : inlineTracks_)
+        t = Track();
+    moreTracks_.clear();
+    if (n <= kInlineTracks) {
+        tracks_ = std::span<Track>(inlineTracks_, n);
+    } else {
+        moreTracks_.resize(n);
+        tracks_ = std::span<Track>(moreTracks_);
+    }
+    for (size_t i = 0; i < tracks_.size(); ++i)
+        tracks_[i].property = content_->tracks[i].property;
+}
+
+ActionTimeline::Sample ActionTimeline::sampleAt(const TrackData& d, int frame)
+{
+    // The key in effect: the last one at or before the frame (the first key
+    // holds before it).
+    int k = 0;
+    const int count = static_cast<int>(d.keys.size());
+    while (k + 1 < count && d.keys[k + 1].frame <= frame)
+        ++k;
+    const Key& a = d.keys[k];
+    Sample s;
+    s.key = k;
+    s.v[0] = a.v[0];
+    s.v[1] = a.v[1];
+    s.between = k + 1 < count && frame > a.frame && a.tween != Tween::Constant;
+    if (s.between) {
+        const Key& b = d.keys[k + 1];
+        float p = static_cast<float>(frame - a.frame) / static_cast<float>(b.frame - a.frame);
+        p = ease(a.tween, p);
+        s.v[0] += (b.v[0] - a.v[0]) * p;
+        s.v[1] += (b.v[1] - a.v[1]) * p;
+    }
+    return s;
+}
+
+void ActionTimeline::bakeSamples(Content& c)
+{
+    int lastKey = 0;
+    for (const TrackData& d : c.tracks)
+        lastKey = std::max(lastKey, d.keys.back().frame);
+    const size_t n = c.tracks.size();
+    const size_t framesAllowed = n ? std::max<size_t>(1, kMaxSamples / n) : 0;
+    c.sampledFrames = static_cast<int>(std::min(static_cast<size_t>(lastKey) + 1, framesAllowed));
+    c.samples.resize(static_cast<size_t>(c.sampledFrames) * n);
+    for (size_t i = 0; i < n; ++i) {
+        TrackData& d = c.tracks[i];
+        d.held = sampleAt(d, d.keys.back().frame);
+        for (int f = 0; f < c.sampledFrames; ++f)
+            c.samples[static_cast<size_t>(f) * n + i] = sampleAt(d, f);
+    }
+}
+
 // --- binding ---------------------------------------------------------------
 
 void ActionTimeline::startWithTarget(Node* target)
 {
     Action::startWithTarget(target);
     ++serial_;
-    for (Track& t : tracks_) {
-        t.isRoot = t.targetName.empty();
-        t.node = t.isRoot ? nullptr : findByName(target, t.targetName);
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        Track& t = tracks_[i];
+        const std::string& name = content_->tracks[i].targetName;
+        t.isRoot = name.empty();
+        t.node = t.isRoot ? nullptr : findByName(target, name);
         t.activeKey = -1;
-        if (!t.isRoot && !t.node) log("%s: timeline target \"%s\" not found", file_.c_str(), t.targetName.c_str());
+        if (!t.isRoot && !t.node) log("%s: timeline target \"%s\" not found", file_.c_str(), name.c_str());
     }
     for (EventFrame& e : events_)
         e.node_ = e.targetName_.empty() ? target : findByName(target, e.targetName_);
@@ -390,37 +452,33 @@ void ActionTimeline::step(float dt)
 
 void ActionTimeline::applyFrame(int frame, bool force)
 {
-    for (Track& t : tracks_)
-        applyTrack(t, frame, force);
+    const Content& c = *content_;
+    const size_t n = tracks_.size();
+    if (frame >= 0 && frame < c.sampledFrames) {
+        const Sample* row = &c.samples[static_cast<size_t>(frame) * n];
+        for (size_t i = 0; i < n; ++i)
+            applyTrack(tracks_[i], c.tracks[i], row[i], force);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const TrackData& d = c.tracks[i];
+        // Past the last key it holds; earlier frames beyond the table are
+        // worked out here.
+        applyTrack(tracks_[i], d, frame >= d.keys.back().frame ? d.held : sampleAt(d, frame), force);
+    }
 }
 
-void ActionTimeline::applyTrack(Track& t, int frame, bool force)
+void ActionTimeline::applyTrack(Track& t, const TrackData& d, const Sample& s, bool force)
 {
     Node* n = trackNode(t);
     if (!n) return;
-    // The key in effect: the last one at or before the frame (the first key
-    // holds before it).
-    int k = 0;
-    const int count = static_cast<int>(t.keys.size());
-    while (k + 1 < count && t.keys[k + 1].frame <= frame)
-        ++k;
-    const Key& a = t.keys[k];
-    const bool entered = force || k != t.activeKey;
-    t.activeKey = k;
-
-    float v0 = a.v[0], v1 = a.v[1];
-    const bool between = k + 1 < count && frame > a.frame && a.tween != Tween::Constant;
-    if (between) {
-        const Key& b = t.keys[k + 1];
-        float p = static_cast<float>(frame - a.frame) / static_cast<float>(b.frame - a.frame);
-        p = ease(a.tween, p);
-        v0 += (b.v[0] - a.v[0]) * p;
-        v1 += (b.v[1] - a.v[1]) * p;
-    }
+    const bool entered = force || s.key != t.activeKey;
+    t.activeKey = s.key;
     // Held values are written once, when their key is entered, so the game
     // may change them afterwards.
-    if (!entered && !between) return;
+    if (!entered && !s.between) return;
 
+    const float v0 = s.v[0], v1 = s.v[1];
     switch (t.property) {
     case Property::Position:
         n->setPosition(Vec2(v0, v1));
@@ -435,20 +493,21 @@ void ActionTimeline::applyTrack(Track& t, int frame, bool force)
         n->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v0), 0L, 255L)));
         break;
     case Property::Visible:
-        n->setVisible(a.flag);
+        n->setVisible(d.keys[static_cast<size_t>(s.key)].flag);
         break;
-    case Property::Image:
+    case Property::Image: {
+        const Key& a = d.keys[static_cast<size_t>(s.key)];
         if (!n->setImageFromTimeline(a.image))
-            log("%s: timeline cannot show \"%s\" on \"%s\"", file_.c_str(), a.image.c_str(), t.targetName.c_str());
+            log("%s: timeline cannot show \"%s\" on \"%s\"", file_.c_str(), a.image.c_str(), d.targetName.c_str());
         break;
+    }
     }
 }
 
 // --- callbacks ---------------------------------------------------------------
 
-bool ActionTimeline::fireEvents(int lo, int hi)
+bool ActionTimeline::fireEventsIn(int lo, int hi)
 {
-    if (events_.empty()) return true;
     const uint32_t serial = serial_;
     for (size_t i = 0; i < events_.size(); ++i) {
         EventFrame& e = events_[i];

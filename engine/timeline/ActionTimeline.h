@@ -23,7 +23,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <rapidjson/document.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,42 +118,77 @@ class ActionTimeline : public Action {
         std::string image;
         Tween tween = Tween::Linear;
     };
-    struct Track {
+    // A track's values at one frame, worked out once when the document is
+    // read so a step is a lookup instead of a key search and an easing.
+    struct Sample {
+        float v[2] = {0, 0};
+        int32_t key : 31 = 0;     // the key in effect
+        uint32_t between : 1 = 0; // between two keys (the value moves)
+    };
+    // What a track animates; read-only once parsed.
+    struct TrackData {
         std::string targetName;
         Property property = Property::Position;
         std::vector<Key> keys;
-        RefPtr<Node> node;   // resolved descendant (null while unbound)
+        Sample held; // any frame from the last key on
+    };
+    // Everything parsed from the document that playback only reads; shared
+    // by every clone.
+    struct Content {
+        std::vector<TrackData> tracks;
+        // Frame-major: the samples of frame f are samples[f * tracks.size() …],
+        // so one step reads one short run of memory.
+        std::vector<Sample> samples;
+        int sampledFrames = 0;
+    };
+    // A track's state on the node this timeline runs on.
+    struct Track {
+        RefPtr<Node> node; // resolved descendant (null while unbound)
+        int activeKey = -1; // key whose value was last entered
+        Property property = Property::Position;
         bool isRoot = false; // target "" = the timeline's own node
-        int activeKey = -1;  // key whose value was last entered
     };
 
     ActionTimeline() = default;
     bool parse(const rapidjson::Value& obj, std::string& why);
+    // Shares `content` and makes fresh per-node track states for it.
+    void setContent(std::shared_ptr<const Content> content);
+    static Sample sampleAt(const TrackData& d, int frame);
+    static void bakeSamples(Content& c);
     Node* trackNode(const Track& t) const { return t.isRoot ? target_ : t.node.get(); }
     void startRange(int startIndex, int endIndex, bool loop);
     // Applies the values of `frame`; force re-enters every key.
     void applyFrame(int frame, bool force);
-    void applyTrack(Track& t, int frame, bool force);
+    void applyTrack(Track& t, const TrackData& d, const Sample& s, bool force);
     // Fires events with lo < frame <= hi; false when a callback changed the
     // timeline's state (the caller stops there).
-    bool fireEvents(int lo, int hi);
+    bool fireEvents(int lo, int hi) { return events_.empty() || fireEventsIn(lo, hi); }
+    bool fireEventsIn(int lo, int hi);
     bool fireLastFrame();
     bool unchanged(uint32_t serial) const { return target_ && serial_ == serial; }
 
-    std::string file_;
-    int duration_ = 0;
+    // What every step reads comes first, the rest after.
     float speed_ = 1.0f;
-    std::vector<AnimationInfo> clips_;
-    std::vector<Track> tracks_;
-    std::vector<EventFrame> events_; // sorted by frame
-
+    float time_ = 0; // in frames
+    int start_ = 0, end_ = 0, current_ = 0;
+    uint32_t serial_ = 0; // bumped by every play/goto/stop
     bool playing_ = false;
     bool loop_ = false;
     bool atEnd_ = false;
     bool pendingStart_ = false; // play/goto asked before the timeline had a node
-    int start_ = 0, end_ = 0, current_ = 0;
-    float time_ = 0;      // in frames
-    uint32_t serial_ = 0; // bumped by every play/goto/stop
+    const Content* content_ = nullptr;
+    std::vector<EventFrame> events_; // sorted by frame
+    // One per content_->tracks entry: in the object itself for the usual few
+    // tracks (one memory fetch less per step), else in moreTracks_.
+    static constexpr size_t kInlineTracks = 6;
+    std::span<Track> tracks_;
+    Track inlineTracks_[kInlineTracks];
+    std::vector<Track> moreTracks_;
+
+    std::shared_ptr<const Content> sharedContent_;
+    std::string file_;
+    int duration_ = 0;
+    std::vector<AnimationInfo> clips_;
 
     std::function<void()> lastFrameFn_;
     std::function<void(EventFrame*)> frameEventFn_;

@@ -16,7 +16,7 @@ namespace eng {
 class ActionTimeline;
 }
 
-class ObjFish : public eng::Node {
+class ObjFish final : public eng::Node {
 public:
     static constexpr int kBubble = 81;
     static constexpr int kBox = 91;

@@ -276,3 +276,35 @@ TEST(ActionTimelineParse, MalformedObjectsYieldNullAndOneLogLine)
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->getDuration(), 12);
 }
+
+TEST(ActionTimelineLong, FarFramesInterpolateAndHoldInAClone)
+{
+    Director::getInstance()->reset();
+    auto scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto root = Node::create();
+    auto n = Node::create();
+    n->setName("n");
+    root->addChild(n);
+    scene->addChild(root);
+    auto original = parseTimeline(R"({"duration": 300000, "tracks": [
+      {"target": "n", "property": "position", "frames": [ {"frame": 0, "value": [0, 0]},
+        {"frame": 200000, "value": [200000, 0]}, {"frame": 200010, "value": [5, 5]} ]} ]})");
+    ASSERT_TRUE(original);
+    // The clone outlives the timeline it was copied from.
+    RefPtr<ActionTimeline> tl = original->clone();
+    original = nullptr;
+    root->runAction(tl);
+    const struct {
+        int frame;
+        float x, y;
+    } cases[] = {{0, 0, 0},           {1000, 1000, 0},         {150000, 150000, 0}, {199999, 199999, 0},
+                 {200000, 200000, 0}, {200005, 100002.5f, 2.5f}, {250000, 5, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        tl->gotoFrameAndPause(c.frame);
+        EXPECT_NEAR(n->getPositionX(), c.x, 0.05f);
+        EXPECT_NEAR(n->getPositionY(), c.y, 0.05f);
+    }
+    Director::getInstance()->reset();
+}

@@ -1,7 +1,5 @@
 #include "engine/render/Texture.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 
@@ -60,28 +58,27 @@ TextureCache* TextureCache::getInstance()
 
 Texture* TextureCache::addImage(const std::string& name)
 {
-    for (auto& it : items_)
-        if (it.name == name) return it.tex.get();
-    if (std::find(failed_.begin(), failed_.end(), name) != failed_.end()) return nullptr;
+    if (auto it = items_.find(name); it != items_.end()) return it->second.get();
+    if (failed_.count(name)) return nullptr;
     bool ok = false;
     auto bytes = FileUtils::getInstance()->getDataFromFile(name, &ok);
     if (!ok) {
         log("image: file not found '%s'", name.c_str());
-        failed_.push_back(name);
+        failed_.insert(name);
         return nullptr;
     }
     RefPtr<Texture> t = Texture::createWithImageData(bytes.data(), bytes.size(), name);
     if (!t) {
-        failed_.push_back(name);
+        failed_.insert(name);
         return nullptr;
     }
-    items_.push_back({name, t});
+    items_.emplace(name, t);
     return t.get();
 }
 
 void TextureCache::add(const std::string& name, Texture* t)
 {
-    if (t) items_.push_back({name, RefPtr<Texture>(t)});
+    if (t) items_[name] = t;
 }
 
 void TextureCache::removeAll()

@@ -3,6 +3,8 @@
 // `backendHandle` (released through the deleter they install).
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -48,12 +50,9 @@ public:
     void removeAll();
 
 private:
-    struct Item {
-        std::string name;
-        RefPtr<Texture> tex;
-    };
-    std::vector<Item> items_;
-    std::vector<std::string> failed_;
+    // Hashed: timelines look images up again every time a keyframe is entered.
+    std::unordered_map<std::string, RefPtr<Texture>> items_;
+    std::unordered_set<std::string> failed_;
 };
 
 } // namespace eng

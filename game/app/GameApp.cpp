@@ -72,17 +72,18 @@ void GameApp::TimeThread()
 bool GameApp::applicationDidFinishLaunching()
 {
     eng::Director* director = eng::Director::getInstance();
-    if (!director->getView()) {
-        auto view = eng::View::create(eng::Size(kDesignWidth, kDesignHeight));
-        director->setView(view.get());
-    }
-    eng::View* view = director->getView();
-    eng::Size px = view->getVisibleSize();
+    // No design size is set yet, so the visible size is the frame in pixels.
+    eng::Size px = director->getVisibleSize();
     uiData::mobile_Screen_Width = static_cast<int>(px.width);
     uiData::mobile_Screen_Height = static_cast<int>(px.height);
     uiData::mobile_NeedUpUI = false;
     uiData::mobileOffY = 0;
     uiData::mobileOffX = 0;
+    if (!director->getView()) {
+        auto created = eng::View::create(eng::Size(kDesignWidth, kDesignHeight));
+        director->setView(created.get());
+    }
+    eng::View* view = director->getView();
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60.0f);

@@ -60,12 +60,14 @@ bool LayerPrivacy::init()
         std::snprintf(name, sizeof name, "Button_Node_%d", i);
         eng::Node* holder = rootNode->getChildByName(name);
         std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>((holder ? holder : rootNode)->getChildByName(name));
+        eng::Node* found = holder ? uiTools::seekNodeByName(holder, name) : rootNode->getChildByName(name);
+        auto* button = dynamic_cast<eng::Button*>(found);
+        // A missing button keeps its slot, so the ids of the others stay put.
+        buttonList.emplace_back(button);
         if (!button) continue;
         button->setPressedActionEnabled(true);
         button->addTouchEventListener(
             [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-        buttonList.emplace_back(button);
     }
     uiTools::uiOpenEffect(rootNode, {}, 0.4f, 0.3f, 0.3f);
     return true;
@@ -82,7 +84,7 @@ void LayerPrivacy::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
 {
     int id = -1;
     for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i].get() == sender) id = static_cast<int>(i);
+        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
     if (id < 0) return;
     if (type == eng::Widget::TouchEventType::BEGAN) {
         MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");

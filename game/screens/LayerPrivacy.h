@@ -35,6 +35,6 @@ public:
     // Records consent, runs onConsentDone once and removes the popup.
     void gotoSceneHome();
 
-    std::vector<eng::RefPtr<eng::Button>> buttonList;
+    std::vector<eng::RefPtr<eng::Button>> buttonList; // by id; null where the layout lacks one
     std::function<void()> onConsentDone;
 };

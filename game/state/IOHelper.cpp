@@ -44,7 +44,7 @@ static long remainingBytes(FILE* stream)
 std::string IOHelper::readUTF8String(FILE* stream)
 {
     int32_t len = 0;
-    if (!readInt(stream, len) || len <= 0 || len > kMaxStringBytes) return {};
+    if (!readInt(stream, len) || len <= 0) return {};
     long left = remainingBytes(stream);
     if (left < 0 || len > left) return {};
     std::vector<char> buf(static_cast<size_t>(len));

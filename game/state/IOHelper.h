@@ -8,16 +8,14 @@
 
 class IOHelper {
 public:
-    static constexpr int32_t kMaxStringBytes = 1 << 16;
-
     static bool readInt(FILE* stream, int32_t& out);
     static bool readByte(FILE* stream, bool& out); // any non-zero byte is true
     static bool writeInt(FILE* stream, int32_t value);
     static bool writeByte(FILE* stream, bool value);
 
     // An int32 length L, then L bytes; returns them up to the first zero
-    // byte. A length that is negative, above kMaxStringBytes or beyond the
-    // end of the stream reads as "" and nothing past the end is read.
+    // byte. A length that is negative or beyond the end of the stream reads
+    // as "" and nothing past the end is read.
     static std::string readUTF8String(FILE* stream);
     // The length as int32, then the bytes without terminator.
     static bool writeUTF8String(FILE* stream, const std::string& text);

@@ -9,6 +9,7 @@
 #include "engine/base/Application.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 #include "game/app/GameApp.h"
 #include "game/app/LayerLogo.h"
 #include "game/screens/LayerPrivacy.h"
@@ -169,4 +170,34 @@ TEST_F(SplashTest, BackgroundWritesTheSaveAndForegroundResetsTheCounter)
     app->applicationWillEnterForeground();
     EXPECT_EQ(uiData::timeBackGround.load(), 0);
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+}
+
+TEST_F(SplashTest, LaunchSizesTheDesignFromTheFrameAndRunsTheSplash)
+{
+    struct Case {
+        float w, h;
+        bool tall;
+        int offY;
+        eng::Size design;
+    } cases[] = {
+        {1080, 1920, false, 0, {720, 1280}},
+        {1080, 2160, true, 160, {720, 1440}},
+    };
+    auto* director = eng::Director::getInstance();
+    for (const auto& c : cases) {
+        auto frame = eng::View::create(eng::Size(c.w, c.h));
+        director->setView(frame.get());
+        uiData::mobileOffX = 7;
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        EXPECT_EQ(uiData::mobile_Screen_Width, static_cast<int>(c.w));
+        EXPECT_EQ(uiData::mobile_Screen_Height, static_cast<int>(c.h));
+        EXPECT_EQ(uiData::mobile_NeedUpUI, c.tall) << c.h;
+        EXPECT_EQ(uiData::mobileOffY, c.offY) << c.h;
+        EXPECT_EQ(uiData::mobileOffX, 0);
+        EXPECT_EQ(director->getVisibleSize(), c.design) << c.h;
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60.0f);
+        ASSERT_NE(director->getRunningScene(), nullptr);
+        director->reset();
+    }
+    director->setView(nullptr);
 }

@@ -157,6 +157,7 @@ TEST_F(uiRmsTest, StoredNameLengths)
         {INT32_MIN, "", ""},
         {4, "Bob", ""},          // longer than the rest of the file
         {INT32_MAX, "abc", ""},
+        {70000, std::string(70000, 'x'), std::string(70000, 'x')}, // long names are kept whole
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> b(1842, 0);

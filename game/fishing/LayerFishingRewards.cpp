@@ -112,7 +112,7 @@ void LayerFishing::ShowUpgradeHook()
     int price = hookUpgradePrice();
     if (price < 0 || uiData::getCoins() < price) return;
     if (uiData::fishTeachIndex == 3 && FishingScreens::homeChildByTag(kTagTeach)) {
-        FishingScreens::fishHome()->removeChildByTag(kTagTeach);
+        FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);
         uiData::fishTeachIndex += 1;
     }
     MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");

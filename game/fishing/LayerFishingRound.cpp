@@ -32,8 +32,9 @@ int LayerFishing::catchScore(int id, int variant, bool goldHook)
 void LayerFishing::startPlay()
 {
     uiData::winCountCurDay += 1;
+    // Overlays go without their exit animation: no cleanup.
     if (uiData::fishTeachIndex == 0 && FishingScreens::homeChildByTag(kTagTeach)) {
-        FishingScreens::fishHome()->removeChildByTag(kTagTeach);
+        FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);
         uiData::fishTeachIndex += 1;
     }
     MusicHelper::shared()->playEffect("soundfish/hookdown.mp3");

@@ -1,5 +1,6 @@
 #include "tests/game/fishing/FishingPageFixture.h"
 
+#include "engine/timeline/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/uiTools.h"
@@ -230,5 +231,44 @@ TEST_F(FishingPageTest, LabelsLivesAndButtonsFollowTheState)
         step(1);
         EXPECT_EQ(page->getButton(6)->isEnabled(), c.role) << c.line;
         EXPECT_EQ(page->getButton(7)->isEnabled(), c.ship) << c.line;
+    }
+}
+
+struct ReelCase {
+    int line, hooks;
+    int framesToSurface;  // counted from the frame that ends the rise
+};
+
+TEST_F(FishingPageTest, ReelUpTimesByDepthAndTheResultSecondAfterTheReelIn)
+{
+    const ReelCase cases[] = {
+        {3, 1, 12 + 12},   // full hook at y 4470: 0.19 s, then 0.2 s
+        {30, 1, 36 + 12},  // full hook deep down: capped at 0.6 s, then 0.2 s
+        {3, 1000, 18},     // surface threshold: 0.3 s straight up
+    };
+    for (const ReelCase& c : cases) {
+        SCOPED_TRACE(c.line * 10000 + c.hooks);
+        uiData::fishLineM = c.line;
+        uiData::fishHookNum = c.hooks;
+        startRise();
+        parkSea();
+        if (c.hooks == 1) placeAtHook(objectsOfKind(1)[0]);
+        int rise = stepUntilState(LayerFishing::kReelingUp);
+        if (c.hooks == 1) {
+            ASSERT_EQ(rise, 1);
+        }
+        int frames = 1;  // the frame that ended the rise already moved the sea
+        eng::Node* sea = page->getSeaContainer();
+        while (sea->getPositionY() > 0.0f && frames < 200) {
+            step(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToSurface);
+        // The reel-in plays once; the result comes 1 s after it ends.
+        eng::ActionTimeline* fisher = page->getFisherTimeline();
+        ASSERT_FALSE(fisher->isLooping());
+        int guard = 0;
+        while (!fisher->isLooping() && guard++ < 600) step(1);
+        EXPECT_EQ(stepUntilState(LayerFishing::kIdle), 60);
     }
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/particle/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/uiTools.h"
@@ -80,6 +81,21 @@ TEST_F(FishingPageTest, LineUpgradeGrowsTheSeaByOneLevel)
     EXPECT_EQ(sea[77]->getFishID(), ObjFish::kBubble);
     EXPECT_EQ(sea[77]->getRow(), 5);
     EXPECT_EQ(rulerLabels(page->getSeaContainer()).back(), "40");
+
+    // The particles fly from the button to the boat in 0.8 s, then go.
+    eng::RefPtr<eng::ParticleSystem> flight;
+    for (auto& c : page->getChildren())
+        if (c->getLocalZOrder() == 9999) flight = dynamic_cast<eng::ParticleSystem*>(c.get());
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->getPositionType(), eng::ParticleSystem::PositionType::Relative);
+    eng::Node* role = uiTools::seekNodeByName(page->getRootLayout(), "Node_FishingRole_Pos");
+    eng::Vec2 boat = page->convertToNodeSpace(role->getParent()->convertToWorldSpace(role->getPosition()));
+    step(46);  // the tap's release frame already ran one step
+    EXPECT_NE(flight->getParent(), nullptr);
+    step(1);
+    EXPECT_EQ(flight->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(flight->getPositionX(), boat.x);
+    EXPECT_FLOAT_EQ(flight->getPositionY(), boat.y);
     // Not enough coins left for the next level.
     step(1);
     EXPECT_FALSE(page->getButton(1)->isEnabled());

@@ -3,10 +3,11 @@
 Besides the jobs, jobs() records in t["geom"] the sizes the layouts need
 (fish hit boxes, image sizes), so layouts and art never disagree."""
 import math
+import re
 
 import art_fish
 import icons
-from common import Job
+from common import Job, has_pressed, pressed_name
 from svg import dark, doc, glossy, light, lingrad, mix, radgrad, rounded, sparkle, star, text
 
 ATLASES = {
@@ -29,15 +30,38 @@ def atlas_svg(name):
     return doc(cw * 12, ch, s)
 
 
-def button_svg(w, h, color, label=None, icon=None, size=None):
+def button_svg(w, h, color, label=None, icon=None, size=None, icon_w=0):
+    """A candy button; with an icon of icon_w on the left, the label is
+    centred in the room right of it and shrunk until it fits there."""
     d, body = glossy(w, h, color, "b")
     if icon:
         body += icon
     if label:
-        fs = size or h * 0.36
-        body += text(w / 2.0 + (h * 0.28 if icon else 0), h / 2.0 + fs * 0.36, label, fs,
-                     "#ffffff", dark(color, 0.55))
+        left = icon_w + 10 if icon else 16
+        room = w - 16 - left
+        fs = min(size or h * 0.36, room * 0.95 / max(0.5, text_em(label)))
+        body += text(left + room / 2.0, h / 2.0 + fs * 0.36, label, fs, "#ffffff", dark(color, 0.55))
     return doc(w, h, body, d)
+
+
+def text_em(s):
+    """Rough width of s in em of DejaVu Sans Bold (capitals and digits are
+    wider than lower case, spaces narrow)."""
+    return sum(0.34 if c == " " else 0.74 if c.isupper() or c.isdigit() or c in "+%" else 0.62
+               for c in s)
+
+
+def pressed_svg(svgdoc, w, h):
+    """The pressed look of a button image: a little darker and pushed down
+    (shrunk towards its bottom edge), same canvas so it lines up."""
+    flt = ('<filter id="hk_press" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" '
+           'values="0.8 0 0 0 0 0 0.8 0 0 0 0 0 0.8 0 0 0 0 0 1 0"/></filter>')
+    k = 0.95
+    head, rest = svgdoc.split("<defs>", 1)
+    defs, body = rest.split("</defs>", 1)
+    body = body[:body.rindex("</svg>")]
+    return '%s<defs>%s%s</defs><g filter="url(#hk_press)" transform="translate(%g %g) scale(%g)">%s</g></svg>' % (
+        head, flt, defs, w * (1 - k) / 2.0, h * (1 - k) * 0.8, k, body)
 
 
 def round_button(s, color, icon):
@@ -362,8 +386,8 @@ def jobs(t):
                                     'stroke-width="4"/>'))
     add("ui/bar.png", doc(240, 64, rounded(4, 4, 232, 56, 28, "#0d2a4a", "#ffffff", 4)
                           .replace('fill="#0d2a4a"', 'fill="#0d2a4a" fill-opacity="0.75"')))
-    add("ui/bottom_bar.png", doc(720, 170, '<rect y="30" width="720" height="140" fill="url(#g)"/>'
-                                 '<rect y="30" width="720" height="6" fill="#ffffff" fill-opacity="0.6"/>',
+    add("ui/bottom_bar.png", doc(720, 190, '<rect y="20" width="720" height="170" fill="url(#g)"/>'
+                                 '<rect y="20" width="720" height="6" fill="#ffffff" fill-opacity="0.6"/>',
                                  lingrad("g", [(0, "#1d5fa8"), (1, "#0d2f5c")])))
     add("ui/btn_play.png", round_button(200, "#ff8c1a", icons.play(108, 88, 90) +
                                         text(100, 170, "CAST!", 34, "#ffffff", "#7a3300")))
@@ -374,8 +398,10 @@ def jobs(t):
     for name, color, label, icon in (
             ("line", "#2ecc71", "LINE", icons.reel), ("hook", "#2ecc71", "HOOK", icons.hook)):
         for state, c in (("", color), ("_off", "#8a9aa8")):
+            # The level number (node y 62) and the price row (node y 24) are
+            # labels of the layout; the art keeps clear of them.
             add("ui/btn_%s%s.png" % (name, state), button_svg(
-                170, 120, c, None, icon(44, 44, 56) + text(120, 36, label, 24, "#ffffff",
+                170, 120, c, None, icon(40, 48, 48) + text(100, 34, label, 22, "#ffffff",
                                                            dark(c, 0.55))))
     add("ui/btn_tank.png", round_button(104, "#b388ff", icons.tank(52, 50, 70)))
     for name, icon, color in (("role", lambda: icons.face(52, 54, 70, "#f2c29b", "#ffcc00"), "#ff8c42"),
@@ -393,9 +419,8 @@ def jobs(t):
            ("later", "#90a4ae", "LATER", None), ("claim", "#2ecc71", "CLAIM +5", None),
            ("levelup", "#ff8c1a", "LEVEL UP", "video"), ("pool", "#ff8c1a", "COLLECT", "video")]
     for name, color, label, icon in big:
-        ic = icons.video(52, 46, 44) if icon == "video" else None
-        add("ui/btn_%s.png" % name, button_svg(280, 92, color, label, ic,
-                                               30 if len(label) > 8 else 36))
+        ic = icons.video(50, 46, 44) if icon == "video" else None
+        add("ui/btn_%s.png" % name, button_svg(280, 92, color, label, ic, 36, 72))
     for i in range(5):
         add("fish_home/btItem%d_1.png" % (i + 1), tab_svg(i, True))
         add("fish_home/btItem%d_2.png" % (i + 1), tab_svg(i, False))
@@ -453,8 +478,13 @@ def jobs(t):
         'stroke-linecap="round"/>' % (x, x - 20, 100, x + 10, 40 + (x * 7) % 60,
                                       ["#2ecc71", "#27ae60", "#6ab04c"][x % 3])
         for x in range(10, 720, 34))))
-    add("ui/sand.png", doc(720, 150, '<path d="M0,40 Q180,0 360,30 T720,20 L720,150 L0,150 Z" '
-                                     'fill="#f4d58d"/>'))
+    add("ui/sand.png", doc(720, 330, '<path d="M0,40 Q180,0 360,30 T720,20 L720,330 L0,330 Z" '
+                                     'fill="url(#s)"/>' + "".join(
+                                         '<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="#d9b56a" '
+                                         'fill-opacity="0.6"/>' % (x, 120 + (x * 13) % 170, 10 + x % 9,
+                                                                   5 + x % 4)
+                                         for x in range(40, 720, 97)),
+                           lingrad("s", [(0, "#f7df9e"), (1, "#e0b868")])))
     add("ui/aquarium_bg.png", doc(720, 1280, '<rect width="720" height="1280" fill="url(#g)"/>' +
                                   "".join('<path d="M%d,0 L%d,1280 L%d,1280 L%d,0 Z" fill="#fff" '
                                           'fill-opacity="0.05"/>' % (x, x - 200, x - 120, x + 60)
@@ -479,6 +509,11 @@ def jobs(t):
     add("ui/rate_stars.png", doc(400, 90, "".join(star(40 + i * 80, 45, 36, sw=4) for i in range(5))))
     add("ui/rate_text.png", multiline_svg(480, 140, ["Do you like Hookly?",
                                                      "Give us five stars!"], 34, "#3a2a1a"))
+    for key, lines in (("store", ["Watch a short video", "for a free reward!"]),
+                       ("power", ["Watch a short video", "to refill 10 lives."]),
+                       ("gold", ["Watch a short video", "to get 50K coins."]),
+                       ("box", ["Watch a short video", "to open the chest."])):
+        add("ui/text_%s.png" % key, multiline_svg(500, 100, lines, 30, "#3a2a1a"))
     add("ui/text_music.png", label_svg(220, 60, "Music", 38, "#ffffff", "#1b3a5c"))
     add("ui/text_sound.png", label_svg(220, 60, "Sound", 38, "#ffffff", "#1b3a5c"))
     add("uiset/bt_music_on.png", round_button(120, "#2ecc71", icons.note(60, 58, 64)))
@@ -499,6 +534,10 @@ def jobs(t):
     add("lizi_fish/star.png", particle_tex("star"))
     add("lizi_fish/dot.png", particle_tex("dot"))
     add("lizi/star.png", particle_tex("bigstar"))
+    for job in list(out):
+        if has_pressed(job.path):
+            w, h = (int(v) for v in re.search(r'width="(\d+)" height="(\d+)"', job.payload).groups())
+            add(pressed_name(job.path), pressed_svg(job.payload, w, h), job.source)
     return out
 
 

@@ -30,3 +30,17 @@ class Job:
         else:
             data = json.dumps(self.payload, sort_keys=True).encode("utf-8")
         return data + self.extra
+
+
+def has_pressed(image):
+    """Buttons whose image gets a pressed variant: the push buttons of the
+    interface and the counter bars. Disabled looks and the toggle images the
+    game swaps at run time (settings, home tabs) keep the plain zoom."""
+    name = image.rsplit("/", 1)[-1]
+    return ((image.startswith("ui/btn_") and not name.endswith("_off.png")
+             and not name.endswith("_pressed.png")) or image == "ui/bar.png")
+
+
+def pressed_name(image):
+    """"ui/btn_play.png" -> "ui/btn_play_pressed.png"."""
+    return image[:-4] + "_pressed.png"

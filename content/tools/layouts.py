@@ -2,7 +2,7 @@
 screen, popup and animated object.  Coordinates: 720 x 1280, y up."""
 import json
 
-from common import Job
+from common import Job, has_pressed, pressed_name
 
 ROOT_SIZE = [720, 1280]
 
@@ -24,7 +24,8 @@ def img(name, image, pos=(0, 0), **kw):
 
 
 def btn(name, image, pos, children=(), disabled=None, **kw):
-    return N("Button", name, pos, children, normal=image, disabled=disabled, **kw)
+    pressed = pressed_name(image) if has_pressed(image) else None
+    return N("Button", name, pos, children, normal=image, pressed=pressed, disabled=disabled, **kw)
 
 
 def lbl(name, text, atlas, pos, t, **kw):
@@ -214,22 +215,22 @@ def fishing_doc(t):
         spr("", "ui/bar.png", (455, 1205)), spr("", "ui/heart.png", (355, 1207)),
         lbl("AtlasLabel_life_num", "30/30", "num_white", (470, 1205), t),
         lbl("AtlasLabel_life_time", "30/00", "num_time", (470, 1158), t),
-        btn("Button_0", "ui/btn_settings.png", (640, 1205)),
+        btn("Button_0", "ui/btn_settings.png", (630, 1205)),
         btn("Button_1", "ui/btn_line.png", (125, 1070), [
-            lbl("AtlasLabel_line_m", "10", "num_white", (110, 78), t, scale=0.8),
-            spr("", "ui/coin.png", (30, 28), scale=0.55),
-            lbl("AtlasLabel_line_coin", "100", "num_coin", (100, 28), t, scale=0.75),
-            spr("Sprite_new", "ui/new.png", (150, 110))], disabled="ui/btn_line_off.png"),
+            lbl("AtlasLabel_line_m", "10", "num_white", (100, 62), t, scale=0.7),
+            spr("", "ui/coin.png", (36, 24), scale=0.5),
+            lbl("AtlasLabel_line_coin", "100", "num_coin", (100, 24), t, scale=0.7),
+            spr("Sprite_new", "ui/new.png", (160, 118))], disabled="ui/btn_line_off.png"),
         btn("Button_2", "ui/btn_hook.png", (310, 1070), [
-            lbl("AtlasLabel_hook_num", "1", "num_white", (110, 78), t, scale=0.8),
-            spr("", "ui/coin.png", (30, 28), scale=0.55),
-            lbl("AtlasLabel_hook_coin", "100", "num_coin", (100, 28), t, scale=0.75),
-            spr("Sprite_new", "ui/new.png", (150, 110))], disabled="ui/btn_hook_off.png"),
-        btn("Button_3", "ui/btn_tank.png", (640, 1085), [
+            lbl("AtlasLabel_hook_num", "1", "num_white", (100, 62), t, scale=0.7),
+            spr("", "ui/coin.png", (36, 24), scale=0.5),
+            lbl("AtlasLabel_hook_coin", "100", "num_coin", (100, 24), t, scale=0.7),
+            spr("Sprite_new", "ui/new.png", (160, 118))], disabled="ui/btn_hook_off.png"),
+        btn("Button_3", "ui/btn_tank.png", (620, 1085), [
             lbl("AtlasLabel_fish_num", "0", "num_white", (52, 14), t, scale=0.7),
             spr("Sprite_new", "ui/point.png", (92, 92))]),
-        btn("Button_6", "ui/btn_role.png", (640, 965), disabled="ui/btn_role_off.png"),
-        btn("Button_7", "ui/btn_ship.png", (640, 850), disabled="ui/btn_ship_off.png"),
+        btn("Button_6", "ui/btn_role.png", (620, 965), disabled="ui/btn_role_off.png"),
+        btn("Button_7", "ui/btn_ship.png", (620, 850), disabled="ui/btn_ship_off.png"),
     ])
     root = scene([
         img("Image_bg_1", "fish_map/map_0_sea_0.png", (0, 0), anchor=[0, 0]),

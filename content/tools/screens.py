@@ -54,13 +54,13 @@ def docs(t):
     d["Node_line_ruler"] = document(N("Node", "Ruler", children=[
         spr("", "ui/ruler.png", (-360, 0)),
         spr("", "ui/bar.png", (-110, 34), scale=[0.55, 0.8]),
-        lbl("AtlasLabel_m", "10", "num_white", (-125, 34), t),
-        spr("", "ui/note_m.png", (-62, 34), scale=0.7)]))
+        lbl("AtlasLabel_m", "10", "num_white", (-132, 34), t),
+        spr("", "ui/note_m.png", (-74, 34), scale=0.6)]))
     for v, (atlas, icon) in enumerate((("num_score", None), ("num_gold", "ui/star_on.png"),
                                        ("num_red", "ui/heart.png"))):
         kids = [lbl("AtlasLabel_add_score", ".50", atlas, (0, 0), t)]
         if icon:
-            kids.insert(0, spr("", icon, (-70, 0)))
+            kids.insert(0, spr("", icon, (-(1.5 * t["atlases"][atlas][0] + 34), 0)))
         d["Node_Add_Score_%d" % v] = document(N("Node", "AddScore", children=[
             N("Node", "Node_Text", children=kids)]), tl(60, [
                 track("Node_Text", "position", [(0, [0, 0], "sineOut"), (60, [0, 90])]),
@@ -75,11 +75,12 @@ def docs(t):
     spots = {0: ((360, 330), "ui/stencil_round.png", (360, 560)),
              2: ((125, 1070), "ui/stencil_rect.png", (360, 880)),
              3: ((310, 1070), "ui/stencil_rect.png", (360, 880)),
-             4: ((640, 965), "ui/stencil_small.png", (330, 760)),
-             5: ((640, 850), "ui/stencil_small.png", (330, 660)),
-             6: ((360, 110), "ui/stencil_small.png", (360, 340))}
+             4: ((620, 965), "ui/stencil_small.png", (330, 760)),
+             5: ((620, 850), "ui/stencil_small.png", (330, 660)),
+             6: ((360, 98), "ui/stencil_small.png", (360, 340))}
     for k, (pos, stencil, textpos) in spots.items():
-        hand = (pos[0] + 40, pos[1] - 70)
+        # The hand points from below right, or below left near the right edge.
+        hand = (pos[0] + 40 if pos[0] < 540 else pos[0] - 30, pos[1] - 70)
         d["Layer_Teach_ID_%d" % k] = document(scene([
             pnl("Panel_bg", (720, 1280), bg=[0, 0, 0, 170]),
             spr("Sprite_sencil", stencil, pos),
@@ -94,7 +95,7 @@ def docs(t):
         tl(80, [track("Sprite_hand", "position", [(0, [-120, 0], "sineInOut"), (40, [120, 0], "sineInOut"),
                                                   (80, [-120, 0])])]))
     # home pager
-    tabs = [btn("Button_%d" % i, "fish_home/btItem%d_2.png" % (i + 1), (90 + i * 135, 80),
+    tabs = [btn("Button_%d" % i, "fish_home/btItem%d_2.png" % (i + 1), (102 + i * 129, 98),
                 [spr("Sprite_point", "ui/point.png", (100, 100), visible=False)] if i in (1, 3) else [])
             for i in range(5)]
     coin = btn("Button_5", "ui/bar.png", (190, 1205), [
@@ -105,7 +106,7 @@ def docs(t):
     pages = [pnl("Panel_page_%d" % i, (720, 1280)) for i in range(5)]
     d["Scene_Fish_Home"] = document(scene([
         N("PageView", "PageView_home", (0, 0), pages, size=[720, 1280]),
-        N("Node", "Node_UI", (0, 0), [spr("", "ui/bottom_bar.png", (360, 85))] + tabs + [coin, life])]))
+        N("Node", "Node_UI", (0, 0), [spr("", "ui/bottom_bar.png", (360, 95))] + tabs + [coin, life])]))
     d["Node_Act_EXP_Coin_ID_0"] = document(N("Node", "ExpCoin", children=[
         N("Node", "Node_coins", children=[spr("Sprite_c%d" % i, "ui/coin.png", (x, y))
                                           for i, (x, y) in enumerate(((-60, 10), (50, 30), (0, -20),
@@ -124,10 +125,10 @@ def docs(t):
         kids = [spr("", "fish_map/island_%d.png" % i, (260, 300)),
                 N("Node", "Node_Builds", (0, 0), [
                     proj("ProjectNode_build_%d" % j, "fish_map/builds_map_%d/Node_build_%d.csb" % (i, j),
-                         pos) for j, pos in enumerate(((120, 260), (380, 230)))])]
+                         pos, scale=0.8) for j, pos in enumerate(((165, 474), (410, 456)))])]
         if i > 0:
             kids.append(img("Image_unlock", "ui/lock_cover.png", (260, 300), visible=False))
-        kids.append(img("Image_name", "fish_map/name_%d.png" % i, (260, 540)))
+        kids.append(img("Image_name", "fish_map/name_%d.png" % i, (260, 90)))
         mpages.append(pnl("Panel_%d" % (i + 1), (520, 600), children=kids, clip=True))
         for j in range(2):
             d["fish_map/builds_map_%d/Node_build_%d" % (i, j)] = document(
@@ -153,8 +154,9 @@ def docs(t):
         d["Scene_Win_%d" % r["id"]] = document(scene([
             dim(), spr("", "ui/panel_win.png", (360, 640)),
             spr("Sprite_fisher", "role/fisher_%d.png" % r["id"], (360, 800), scale=1.2),
-            spr("", "ui/coin.png", (220, 620)),
-            lbl("AtlasLabel_coin", "0", "num_gold", (380, 620), t),
+            spr("", "ui/bar.png", (360, 620), scale=[1.4, 1.15]),
+            spr("", "ui/coin.png", (228, 620), scale=1.1),
+            lbl("AtlasLabel_coin", "0", "num_gold", (272, 620), t, anchor=[0, 0.5]),
             btn("Button_0", "ui/btn_collect.png", (360, 450)),
             btn("Button_1", "ui/btn_double.png", (360, 335))]),
             tl(60, [bob("Sprite_fisher", (360, 800), 60, 10)]))
@@ -163,8 +165,9 @@ def docs(t):
         spr("Sprite_glow", "fish_items/glow.png", (360, 740), scale=6, opacity=200),
         img("Image_name", "fish_name/1.png", (360, 910)),
         img("Image_fish", "fish_items/1.png", (360, 740)),
-        spr("", "ui/coin.png", (230, 575)),
-        lbl("AtlasLabel_coin", "100", "num_gold", (380, 575), t),
+        spr("", "ui/bar.png", (360, 575), scale=[1.4, 1.15]),
+        spr("", "ui/coin.png", (228, 575), scale=1.1),
+        lbl("AtlasLabel_coin", "100", "num_gold", (272, 575), t, anchor=[0, 0.5]),
         btn("Button_0", "ui/btn_collect.png", (360, 450)),
         btn("Button_1", "ui/btn_x10.png", (360, 335))]),
         tl(90, [pulse("Sprite_glow", 90, 5.5, 6.5), bob("Image_fish", (360, 740), 90, 12)]))
@@ -172,9 +175,10 @@ def docs(t):
         dim(), spr("", "ui/panel_box.png", (360, 640)),
         spr("Sprite_chest", "fish_items/chest.png", (360, 830), scale=1.3),
         N("Node", "Node_Type_0", (360, 620), [spr("", "ui/offer_lives.png")]),
-        N("Node", "Node_Type_1", (360, 620), [spr("", "ui/offer_goldhook.png")]),
+        N("Node", "Node_Type_1", (360, 620), [spr("", "ui/offer_goldhook.png")], visible=False),
         N("Node", "Node_Type_2", (360, 620), [spr("", "ui/offer_mystery.png")], visible=False),
         btn("Button_0", "ui/btn_close.png", (630, 1010)),
+        spr("", "ui/text_box.png", (360, 500)),
         btn("Button_1", "ui/btn_open.png", (360, 400))]),
         tl(60, [pulse("Sprite_chest", 60, 1.25, 1.35)]))
     # collection
@@ -192,7 +196,7 @@ def docs(t):
         btn("Button_2", "ui/btn_next.png", (625, 790)),
         btn("Button_3", "ui/btn_claim.png", (360, 505)),
         btn("Button_4", "ui/btn_levelup.png", (360, 505)),
-        pnl("Panel_fish_list", (600, 196), (60, 256), bg=[13, 42, 74, 110], clip=True, children=[
+        pnl("Panel_fish_list", (600, 196), (60, 270), bg=[47, 128, 237, 70], clip=True, children=[
             spr("Sprite_select", "ui/select.png", (108, 98), z=5)])]))
     d["Node_fish_info_item"] = document(N("Node", "Item", children=[
         spr("Sprite_fish", "fish_show/1.png"), spr("Sprite_point", "ui/point.png", (60, 60))]))
@@ -200,7 +204,7 @@ def docs(t):
     d["Scene_FishAquaria"] = document(scene([
         spr("", "ui/aquarium_bg.png", (360, 640)),
         N("Node", "Node_ui_down", (0, 0), [
-            spr("", "ui/sand.png", (360, 235)),
+            spr("", "ui/sand.png", (360, 165)),
             proj("ProjectNode_grass", "Node_Act_Grass.csb", (360, 330)),
             proj("ProjectNode_GoldPig", "Node_Act_GoldPig.csb", (130, 380)),
             spr("", "ui/bar.png", (590, 390), scale=[0.6, 1]), spr("", "ui/btn_tank.png", (530, 392), scale=0.5),
@@ -252,16 +256,18 @@ def docs(t):
     # stores
     d["Scene_Fish_Store"] = document(scene([
         spr("", "ui/store_bg.png", (360, 640)), spr("", "ui/panel_store.png", (360, 680)),
-        spr("Sprite_lives", "ui/offer_lives.png", (200, 800)),
-        spr("Sprite_coins", "ui/offer_coins.png", (520, 800)),
-        btn("Button_0", "ui/btn_lives.png", (200, 600), scale=0.95),
-        btn("Button_1", "ui/btn_coins.png", (520, 600), scale=0.95)]),
+        spr("Sprite_lives", "ui/offer_lives.png", (200, 770)),
+        spr("Sprite_coins", "ui/offer_coins.png", (520, 770)),
+        spr("", "ui/text_store.png", (360, 940)),
+        btn("Button_0", "ui/btn_lives.png", (200, 590), scale=0.85),
+        btn("Button_1", "ui/btn_coins.png", (520, 590), scale=0.85)]),
         tl(90, [pulse("Sprite_lives", 90, 1.0, 1.06), pulse("Sprite_coins", 90, 1.06, 1.0)]))
     for name, key, offer, b in (("Scene_Store_Power", "power", "offer_lives", "btn_lives"),
                                 ("Scene_Store_Gold", "gold", "offer_coins", "btn_coins")):
         d[name] = document(scene([
             dim(), spr("", "ui/panel_%s.png" % key, (360, 640)),
-            spr("Sprite_offer", "ui/%s.png" % offer, (360, 740), scale=1.3),
+            spr("Sprite_offer", "ui/%s.png" % offer, (360, 760), scale=1.3),
+            spr("", "ui/text_%s.png" % key, (360, 560)),
             btn("Button_0", "ui/btn_close.png", (630, 1010)),
             btn("Button_1", "ui/%s.png" % b, (360, 420))]),
             tl(90, [pulse("Sprite_offer", 90, 1.25, 1.35)]))
@@ -277,8 +283,8 @@ def docs(t):
         btn("Button_Close", "ui/btn_close.png", (630, 1030))]))
     d["Scene_RateUs"] = document(scene([
         dim(), spr("", "ui/panel_rate.png", (360, 640)),
-        spr("", "ui/rate_text.png", (360, 790)),
-        spr("Sprite_stars", "ui/rate_stars.png", (360, 680)),
+        spr("", "ui/rate_text.png", (360, 750)),
+        spr("Sprite_stars", "ui/rate_stars.png", (360, 665)),
         btn("Button_1", "ui/btn_rate.png", (360, 565)),
         btn("Button_0", "ui/btn_later.png", (360, 450))]),
         tl(60, [pulse("Sprite_stars", 60, 1.0, 1.08)]))

@@ -53,6 +53,13 @@ void showAdExitDialog()
     if (g_host) g_host->showAdExitDialog();
 }
 
+bool requestRewardVideo(int id)
+{
+    if (!hasRewardAd()) return false;
+    showRewardAd(id);
+    return true;
+}
+
 void onRewardResult(bool ok, int id)
 {
     RewardHandler handler;

@@ -18,6 +18,37 @@ class Host {
     virtual void showAdExitDialog() = 0;
 };
 
+// Reward ids every video button passes to showRewardAd. The host hands the
+// same id back with the outcome; the payout is chosen by the id alone.
+namespace RewardId {
+enum : int {
+    AquariaCoin = 1,     // aquarium page, collect by video
+    BoxPower = 2,        // treasure box of kind 0: 10 lives
+    BoxGoldHook = 3,     // treasure box of kind 1: the gold hook
+    GoodCoinX10 = 4,     // new-fish screen, ten-fold coins
+    InfoUpgrade = 5,     // fish collection, upgrade by video
+    StoreLife = 6,       // store page, lives button
+    StoreCoin = 7,       // store page coins button and the gold store popup
+    WinCoinX2 = 8,       // round result, double coins
+    StroeGoldLife = 9,   // no screen requests it
+    StroeGoldCoin = 10,  // no screen requests it
+    StorePowerLife = 11, // lives store popup
+    Role = 12,           // role screen; paid whatever the outcome
+    Ship = 13,           // ship screen; paid whatever the outcome
+};
+// Ids whose outcome the home's per-frame dispatcher pays; 12 and 13 wait for
+// the open role or ship screen, anything else is never consumed.
+constexpr bool paidByHome(int id)
+{
+    return id >= AquariaCoin && id <= StorePowerLife;
+}
+// A video not watched to the end still pays the plain amount for these.
+constexpr bool paysWhenSkipped(int id)
+{
+    return id == GoodCoinX10 || id == WinCoinX2;
+}
+} // namespace RewardId
+
 // The installed host (not owned); null until a platform installs one.
 Host* getHost();
 void setHost(Host* host);
@@ -33,6 +64,10 @@ bool hasRewardAd();
 void showRewardAd(int id);
 void rate();
 void showAdExitDialog();
+
+// A screen's video request: asks hasRewardAd again and calls showRewardAd(id)
+// only when it answers true. Returns whether the video was asked for.
+bool requestRewardVideo(int id);
 
 // Host → game: the rewarded video ended (ok: watched to the end). Thread safe.
 void onRewardResult(bool ok, int id);

@@ -13,6 +13,9 @@
 #include "engine/file/FileUtils.h"
 #include "engine/scene/View.h"
 #include "game/app/GameApp.h"
+#ifdef HOOKLY_HAVE_CURL
+#include "engine/backend/curl/CurlHttpClient.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +37,10 @@ void onSignal(int)
 {
     g_signalled.store(true);
 }
+
+#ifdef HOOKLY_HAVE_CURL
+std::unique_ptr<eng::CurlHttpClient> g_http;
+#endif
 
 bool writableDir(const std::string& dir)
 {
@@ -66,6 +73,10 @@ DesktopRuntime::~DesktopRuntime()
         audio_->end();
     }
     setHost(nullptr);
+#ifdef HOOKLY_HAVE_CURL
+    eng::HttpClient::setInstance(nullptr);
+    g_http.reset();
+#endif
     host_.reset();
     sdlRenderer_.reset();
     if (softTexture_) SDL_DestroyTexture(softTexture_);
@@ -118,6 +129,13 @@ int DesktopRuntime::prepare()
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+#ifdef HOOKLY_HAVE_CURL
+    // Headless runs stay offline and deterministic unless --net is given.
+    if (!opt_.headless || opt_.net) {
+        g_http = std::make_unique<eng::CurlHttpClient>();
+        eng::HttpClient::setInstance(g_http.get());
+    }
+#endif
     if (opt_.headless) return 0; // no window, no audio device
     if (!openWindow()) return 1;
     audio_ = std::make_unique<eng::SdlAudioEngine>();

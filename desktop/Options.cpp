@@ -83,6 +83,7 @@ const char* usageText()
     return "usage: hookly [options]\n"
            "  --help                 show this text\n"
            "  --headless             no window, no audio device\n"
+           "  --net                  with --headless: use the network (HOOKLY_CONFIG_URL sets the config server)\n"
            "  --res DIR              resource directory (default: res)\n"
            "  --save-dir DIR         where the save file lives (default: $XDG_DATA_HOME/hookly)\n"
            "  --window WxH           window size (default: 450x800)\n"
@@ -101,6 +102,10 @@ ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--headless") {
             out.headless = true;
+            continue;
+        }
+        if (a == "--net") {
+            out.net = true;
             continue;
         }
         auto it = valueFlags().find(a);

@@ -4,6 +4,7 @@
 
 struct Options {
     bool headless = false;
+    bool net = false; // headless runs use the network (otherwise the offline recorder)
     std::string resDir;
     std::string saveDir; // empty: the per-user data directory
     int windowW = 450, windowH = 800;

@@ -10,15 +10,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 #include "game/app/LayerLogo.h"
+#include "game/platform/HttpGetAdsData.h"
 #include "game/state/WallClock.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
 #include "game/state/uiRms.h"
 
-#if __has_include("game/platform/HttpGetAdsData.h")
-#include "game/platform/HttpGetAdsData.h"
-#define HOOKLY_HAS_REMOTE_CONFIG 1
-#endif
 
 namespace {
 constexpr float kDesignWidth = 720;
@@ -101,9 +98,7 @@ bool GameApp::applicationDidFinishLaunching()
 
     std::srand(static_cast<unsigned>(WallClock::now()));
     eng::FileUtils::getInstance()->addSearchPath("res");
-#ifdef HOOKLY_HAS_REMOTE_CONFIG
     HttpGetAdsData::getInstance();
-#endif
     director->runWithScene(LayerLogo::createScene().get());
     return true;
 }

@@ -6,6 +6,7 @@
 //
 //   layout_preview --res DIR [--frames N] [--clip NAME] [--once] [--popup]
 //                  [--at X Y] [--scale S] LAYOUT.csb OUT.png
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -111,8 +112,10 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, o)) return usage();
 
     auto* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(o.res);
-    files->addSearchPath(o.res);
+    // Absolute, so a relative --res is not resolved against itself.
+    const std::string res = std::filesystem::absolute(o.res).string();
+    files->setDefaultResourceRootPath(res);
+    files->addSearchPath(res);
 
     const int w = static_cast<int>(kDesignW * o.scale), h = static_cast<int>(kDesignH * o.scale);
     auto view = eng::View::create(eng::Size(static_cast<float>(w), static_cast<float>(h)));

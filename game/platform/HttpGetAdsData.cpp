@@ -1,0 +1,206 @@
+#include "game/platform/HttpGetAdsData.h"
+
+#include "engine/base/Log.h"
+#include "engine/file/FileUtils.h"
+#include "game/platform/RemoteConfigSettings.h"
+
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace RemoteConfigSettings;
+
+bool HttpGetAdsData::isCpiNetworkConnected = false;
+
+namespace {
+
+// Pictures are decoded only as images, and only when their declared size is
+// sane: a small compressed file can claim an enormous bitmap.
+eng::RefPtr<eng::Texture> decodePicture(const unsigned char* data, size_t len, const std::string& name)
+{
+    int w = 0, h = 0, comp = 0;
+    if (len == 0 || len > kMaxImageBytes) return nullptr;
+    if (!stbi_info_from_memory(data, static_cast<int>(len), &w, &h, &comp)) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
+    return eng::Texture::createWithImageData(data, len, name);
+}
+
+bool isWebAddress(const std::string& url)
+{
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+} // namespace
+
+HttpGetAdsData* HttpGetAdsData::getInstance()
+{
+    static HttpGetAdsData* instance = [] {
+        auto* d = new HttpGetAdsData();
+        d->loadNativeCofigData();
+        d->GetHttpConfig();
+        return d;
+    }();
+    return instance;
+}
+
+HttpGetAdsData::HttpGetAdsData() : self_(std::make_shared<HttpGetAdsData*>(this)) {}
+
+HttpGetAdsData::~HttpGetAdsData() = default;
+
+std::string HttpGetAdsData::cacheFilePath()
+{
+    return eng::FileUtils::getInstance()->getWritablePath() + "config_" + std::to_string(kAppNumber) + ".json";
+}
+
+std::string HttpGetAdsData::configUrl()
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/config/config_%d.json", kAppNumber);
+    return configServer() + path;
+}
+
+eng::Texture* HttpGetAdsData::getIconTexture(size_t i) const
+{
+    return i < icons_.size() ? icons_[i].get() : nullptr;
+}
+
+eng::Texture* HttpGetAdsData::getPictureTexture(size_t i) const
+{
+    return i < pictures_.size() ? pictures_[i].get() : nullptr;
+}
+
+void HttpGetAdsData::loadNativeCofigData()
+{
+    std::string path = cacheFilePath();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return;
+    auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxDocumentBytes) {
+        eng::log("get json data err!");
+        return;
+    }
+    bool ok = false;
+    std::vector<unsigned char> bytes = eng::FileUtils::getInstance()->getDataFromFile(path, &ok);
+    if (!ok || !parseConfig(reinterpret_cast<const char*>(bytes.data()), bytes.size(), Mode::Cached))
+        eng::log("get json data err!");
+}
+
+void HttpGetAdsData::GetHttpConfig()
+{
+    std::weak_ptr<HttpGetAdsData*> weak = self_;
+    eng::HttpClient::getInstance()->get(configUrl(), [weak](const eng::HttpResponse& r) {
+        if (auto self = weak.lock()) (*self)->onHttpRequestRptConfig(r);
+    });
+}
+
+bool HttpGetAdsData::parseConfig(const char* data, size_t len, Mode mode)
+{
+    RemoteConfigDocument doc;
+    if (!RemoteConfigDocument::parse(data, len, doc)) return false;
+
+    currentVersion_ = doc.version;
+    switches_ = doc.switches;
+    if (mode == Mode::Cached) {
+        cachedVersion_ = doc.version;
+        cachedAppIds_ = doc.promotedIds;
+    }
+    promotedIds_ = std::move(doc.promotedIds);
+    size_t slots = mode == Mode::Live ? promotedIds_.size() : 5;
+    icons_.resize(slots);
+    pictures_.resize(slots);
+    secondIds_ = std::move(doc.secondIds);
+    apps_ = std::move(doc.apps);
+    loadCachedPictures();
+    if (mode == Mode::Live) GetHttpImgAll();
+    return true;
+}
+
+void HttpGetAdsData::loadCachedPictures()
+{
+    auto* files = eng::FileUtils::getInstance();
+    const std::string dir = files->getWritablePath();
+    auto load = [&](Slots& slots, size_t i, const char* prefix) {
+        if (i >= slots.size() || slots[i]) return;
+        std::string path = dir + prefix + std::to_string(i) + ".png";
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxImageBytes || ec) return;
+        std::vector<unsigned char> bytes = files->getDataFromFile(path);
+        slots[i] = decodePicture(bytes.data(), bytes.size(), path);
+    };
+    for (size_t i = 0; i < promotedIds_.size(); ++i) {
+        load(icons_, i, "icon_");
+        load(pictures_, i, "ad_full_");
+    }
+}
+
+void HttpGetAdsData::onHttpRequestRptConfig(const eng::HttpResponse& response)
+{
+    if (!response.succeed) return;
+    if (!parseConfig(response.data.data(), response.data.size(), Mode::Live)) {
+        eng::log("get json data err!");
+        return;
+    }
+    isCpiNetworkConnected = true;
+}
+
+const AppDataInfo* HttpGetAdsData::findApp(int appId) const
+{
+    for (const AppDataInfo& app : apps_)
+        if (app.appID == appId) return &app;
+    return nullptr;
+}
+
+void HttpGetAdsData::GetHttpImgAll()
+{
+    for (size_t i = 0; i < promotedIds_.size(); ++i) {
+        int id = promotedIds_[i];
+        bool stale = cachedVersion_ != currentVersion_ || i >= cachedAppIds_.size() || cachedAppIds_[i] != id;
+        if (pictures_[i] && !stale) continue;
+        const AppDataInfo* app = findApp(id);
+        if (!app) continue; // no record: no address to fetch
+        requestPicture(app->iconUrl, id, true);
+        requestPicture(app->picFullUrl, id, false);
+    }
+}
+
+void HttpGetAdsData::requestPicture(const std::string& url, int appId, bool icon)
+{
+    if (!isWebAddress(url)) return;
+    std::weak_ptr<HttpGetAdsData*> weak = self_;
+    eng::HttpClient::getInstance()->get(url, [weak, appId, icon](const eng::HttpResponse& r) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (icon)
+            (*self)->onHttpRequestRptImgIcon(appId, r);
+        else
+            (*self)->onHttpRequestRptImgFull(appId, r);
+    });
+}
+
+void HttpGetAdsData::onHttpRequestRptImgIcon(int appId, const eng::HttpResponse& response)
+{
+    storePicture(appId, response, icons_, "icon");
+}
+
+void HttpGetAdsData::onHttpRequestRptImgFull(int appId, const eng::HttpResponse& response)
+{
+    storePicture(appId, response, pictures_, "picture");
+}
+
+void HttpGetAdsData::storePicture(int appId, const eng::HttpResponse& response, Slots& slots, const char* kind)
+{
+    if (!response.succeed || response.data.empty()) return;
+    std::string name = std::string("promoted ") + kind + " " + std::to_string(appId);
+    eng::RefPtr<eng::Texture> tex =
+        decodePicture(reinterpret_cast<const unsigned char*>(response.data.data()), response.data.size(), name);
+    if (!tex) return;
+    size_t pos = 0;
+    for (size_t i = 0; i < promotedIds_.size(); ++i)
+        if (promotedIds_[i] == appId) {
+            pos = i;
+            break;
+        }
+    if (pos < slots.size()) slots[pos] = tex;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Where the remote configuration document comes from, and the bounds put on
+// what the network sends.
+//
+// The server is kConfigServer unless the environment variable
+// HOOKLY_CONFIG_URL is set (desktop runs and tests point it at their own
+// server, e.g. HOOKLY_CONFIG_URL=http://127.0.0.1:8080). The request path
+// is appended to it.
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+
+namespace RemoteConfigSettings {
+
+inline constexpr const char* kConfigServer = "http://config.hookly.example";
+// The app number of this game: it names the document and its cached copy.
+inline constexpr int kAppNumber = 2010;
+
+inline constexpr size_t kMaxDocumentBytes = 64 * 1024;
+inline constexpr size_t kMaxImageBytes = 2u << 20;
+inline constexpr int kMaxImageSide = 2048; // pixels; larger images are refused before decoding
+inline constexpr size_t kMaxAppRecords = 64;
+inline constexpr size_t kMaxTextLength = 2048;
+
+// The server base without a trailing '/'.
+inline std::string configServer()
+{
+    const char* env = std::getenv("HOOKLY_CONFIG_URL");
+    std::string base = env && *env ? env : kConfigServer;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+} // namespace RemoteConfigSettings

@@ -160,9 +160,9 @@ TEST_F(uiRmsTest, StoredNameLengths)
         {70000, std::string(70000, 'x'), std::string(70000, 'x')}, // long names are kept whole
     };
     for (const auto& c : cases) {
-        std::vector<unsigned char> b(1842, 0);
+        std::vector<unsigned char> b(1842 + c.tail.size(), 0);
         writeLE32(b, 1838, c.length);
-        b.insert(b.end(), c.tail.begin(), c.tail.end());
+        std::copy(c.tail.begin(), c.tail.end(), b.end() - static_cast<long>(c.tail.size()));
         writeSave(b);
         uiData::PlayerName = "old";
         uiRms::readRMS();

@@ -1,0 +1,46 @@
+// A short run of the random-bot soak (tools/soak/soak.py) against the real
+// program: any crash, sanitizer report, broken invariant or save that does
+// not restart into the same state fails it. Longer runs: see
+// tools/soak/README.md.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+#if defined(HOOKLY_EXE) && defined(HOOKLY_PYTHON)
+
+constexpr int kSoakSeconds = 25;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+TEST(SoakTest, RandomBotKeepsInvariantsAndSaves)
+{
+    std::string cmd = quoted(HOOKLY_PYTHON) + " " + quoted(HOOKLY_SOAK_SCRIPT) + " --hookly " + quoted(HOOKLY_EXE) +
+                      " --res " + quoted(HOOKLY_RES_DIR) + " --seconds " + std::to_string(kSoakSeconds) + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = ::pclose(p);
+    std::printf("%s", out.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    // At least one whole round, or the run proved nothing.
+    EXPECT_EQ(out.find("soak: 0 rounds"), std::string::npos) << out;
+}
+
+#else
+
+TEST(SoakTest, RandomBotKeepsInvariantsAndSaves)
+{
+    GTEST_SKIP() << "needs the hookly program and python3";
+}
+
+#endif
+
+} // namespace

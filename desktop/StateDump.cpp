@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "game/platform/Host.h"
+#include "game/screens/LayerFishHome.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
 
@@ -143,11 +144,17 @@ std::vector<Field> uiDataTimeFields()
     };
 }
 
-// The home pager is not built yet: its statics are written as null.
 std::vector<Field> fishHomeFields()
 {
-    auto null = [](Writer& w) { w.Null(); };
-    return {{"RewardVideID", null}, {"RewardResult", null}, {"curPageIndex", null}};
+    using H = LayerFishHome;
+    return {
+        {"RewardVideID", [](Writer& w) { w.Int(H::RewardVideID.load(std::memory_order_acquire)); }},
+        {"RewardResult", [](Writer& w) { w.Bool(H::RewardResult.load(std::memory_order_relaxed)); }},
+        num("curPageIndex", H::curPageIndex),
+        num("prePageIndex", H::prePageIndex),
+        num("RewardVideIDCoin", H::RewardVideIDCoin),
+        num("fishOpenCount", H::fishOpenCount),
+    };
 }
 
 void writeRound(Writer& w)

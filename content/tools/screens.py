@@ -77,7 +77,8 @@ def docs(t):
              3: ((310, 1070), "ui/stencil_rect.png", (360, 880)),
              4: ((620, 965), "ui/stencil_small.png", (330, 760)),
              5: ((620, 850), "ui/stencil_small.png", (330, 660)),
-             6: ((360, 98), "ui/stencil_small.png", (360, 340))}
+             # the home's fishing button, raised 30 points while its page shows
+             6: ((360, 128), "ui/stencil_small.png", (360, 340))}
     for k, (pos, stencil, textpos) in spots.items():
         # The hand points from below right, or below left near the right edge.
         hand = (pos[0] + 40 if pos[0] < 540 else pos[0] - 30, pos[1] - 70)

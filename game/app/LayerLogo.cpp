@@ -2,19 +2,13 @@
 
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Director.h"
+#include "game/screens/LayerFishHome.h"
 #include "game/screens/LayerPrivacy.h"
 #include "game/state/LifeRules.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
 
-#if __has_include("game/screens/LayerFishHome.h")
-#include "game/screens/LayerFishHome.h"
-#define HOOKLY_HOME_PAGER 1
-#elif __has_include("game/fishing/LayerFishing.h")
-#include "game/fishing/LayerFishing.h"
-#define HOOKLY_FISHING_PAGE 1
-#endif
 
 static constexpr const char* kLogoLayout = "Scene_Logo.csb";
 static constexpr const char* kHomeMusic = "soundfish/bggame.mp3";
@@ -30,13 +24,7 @@ void LayerLogo::setHomeSceneFactory(SceneFactory factory) { homeFactory() = std:
 eng::RefPtr<eng::Scene> LayerLogo::createHomeScene()
 {
     if (homeFactory()) return homeFactory()();
-#if defined(HOOKLY_HOME_PAGER)
     return LayerFishHome::createScene();
-#elif defined(HOOKLY_FISHING_PAGE)
-    return LayerFishing::createStandaloneScene();
-#else
-    return eng::Scene::create();
-#endif
 }
 
 eng::RefPtr<LayerLogo> LayerLogo::create()

@@ -25,8 +25,7 @@ public:
 
     int getFrameCounter() const { return frameCounter_; }
 
-    // What gotoSceneHome shows. By default the home pager when the build has
-    // it, else the standalone fishing page, else an empty scene.
+    // What gotoSceneHome shows: the home pager unless a test installs its own.
     using SceneFactory = std::function<eng::RefPtr<eng::Scene>()>;
     static void setHomeSceneFactory(SceneFactory factory);
     static eng::RefPtr<eng::Scene> createHomeScene();

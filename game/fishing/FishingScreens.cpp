@@ -2,10 +2,32 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "game/fishing/LayerTeach.h"
+#include "game/screens/LayerChoseRole.h"
+#include "game/screens/LayerChoseShip.h"
+#include "game/screens/LayerFishAquaria.h"
+#include "game/screens/LayerFishHome.h"
+#include "game/screens/LayerFishWin.h"
+#include "game/screens/LayerSet.h"
+#include "game/screens/LayerStorePower.h"
 
 namespace FishingScreens {
 
-eng::Node* fishHome() { return nullptr; }
+static constexpr int kTopZOrder = 9999;
+static constexpr int kPopupZOrder = 999;
+
+// Adds a screen created by make() to parent; without a parent (the page
+// shown alone) nothing is created and one line says what was skipped.
+template <class Make> static void addTo(eng::Node* parent, const char* what, Make make, int z)
+{
+    if (!parent) {
+        eng::log("%s: no home pager to open on", what);
+        return;
+    }
+    if (auto layer = make()) parent->addChild(layer.get(), z);
+}
+
+eng::Node* fishHome() { return LayerFishHome::fishHomeInstance; }
 
 eng::Node* homeChildByTag(int tag)
 {
@@ -13,31 +35,44 @@ eng::Node* homeChildByTag(int tag)
     return home ? home->getChildByTag(tag) : nullptr;
 }
 
-void setHomeBottomBarVisible(bool visible) {}
-
-int& fishOpenCount()
+void setHomeBottomBarVisible(bool visible)
 {
-    static int count = 0;
-    return count;
+    LayerFishHome* home = LayerFishHome::fishHomeInstance;
+    if (home && home->bottomBar) home->bottomBar->setVisible(visible);
 }
 
-void openSettings(eng::Node* page) { eng::log("LayerSet is not available yet"); }
+int& fishOpenCount() { return LayerFishHome::fishOpenCount; }
 
-void openAquarium(eng::Node* page) { eng::log("LayerFishAquaria is not available yet"); }
+void openSettings(eng::Node* page) { addTo(page, "LayerSet", [] { return LayerSet::create(); }, kTopZOrder); }
 
-void openLifeStore() { eng::log("LayerStorePower is not available yet"); }
+void openAquarium(eng::Node* page)
+{
+    addTo(page, "LayerFishAquaria", [] { return LayerFishAquaria::create(); }, kTopZOrder);
+}
 
-void openChoseRole() { eng::log("LayerChoseRole is not available yet"); }
+void openLifeStore()
+{
+    addTo(fishHome(), "LayerStorePower", [] { return LayerStorePower::create(); }, kTopZOrder);
+}
 
-void openChoseShip() { eng::log("LayerChoseShip is not available yet"); }
+void openChoseRole() { addTo(fishHome(), "LayerChoseRole", [] { return LayerChoseRole::create(); }, kTopZOrder); }
+
+void openChoseShip() { addTo(fishHome(), "LayerChoseShip", [] { return LayerChoseShip::create(); }, kTopZOrder); }
 
 void openRoundResult(int score, int catches)
 {
     eng::log("round end: score %d, catches %d", score, catches);
+    addTo(fishHome(), "LayerFishWin", [score] { return LayerFishWin::create(score); }, kPopupZOrder);
 }
 
-void showTeach(int id) { eng::log("LayerTeach %d is not available yet", id); }
+void showTeach(int id)
+{
+    if (LayerFishHome* home = LayerFishHome::fishHomeInstance) home->addTeach(id);
+}
 
-void addTeachBtMap() {}
+void addTeachBtMap()
+{
+    if (LayerFishHome* home = LayerFishHome::fishHomeInstance) home->addTeachBtMap();
+}
 
 } // namespace FishingScreens

@@ -1,12 +1,9 @@
 #pragma once
 // The fishing page's doors to the screens around it: the home pager and
-// the popups it opens. Until those screens are built, every call below logs
-// one line saying what it would open and does nothing else; a round stays
-// fully playable on its own.
-//
-// Not built yet (each call names it): LayerFishHome (fishHomeInstance,
-// bottomBar, fishOpenCount, addTeachBtMap), LayerFishWin, LayerStorePower,
-// LayerSet, LayerFishAquaria, LayerChoseRole, LayerChoseShip, LayerTeach.
+// the popups it opens. Every popup that belongs to the home is added to
+// LayerFishHome::fishHomeInstance; while no home exists (the page shown
+// alone, as in its own tests) those calls do nothing, so a round stays fully
+// playable on its own.
 namespace eng {
 class Node;
 }

@@ -1,0 +1,147 @@
+#include "game/screens/LayerSet.h"
+
+#include "engine/base/Application.h"
+#include "engine/layout/LayoutLoader.h"
+#include "game/app/GameSettings.h"
+#include "game/state/uiRms.h"
+#include "game/ui/MusicHelper.h"
+#include "game/ui/uiTools.h"
+
+#include <cstdio>
+
+static constexpr const char* kSetLayout = "Scene_Set.csb";
+static constexpr const char* kWebPages[LayerSet::kWebButtonCount] = {GameSettings::kPrivacyPolicyUrl,
+                                                                     GameSettings::kTermsOfUseUrl};
+
+eng::RefPtr<LayerSet> LayerSet::create()
+{
+    eng::RefPtr<LayerSet> layer(new LayerSet());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+LayerSet::~LayerSet() = default;
+
+bool LayerSet::init()
+{
+    if (!LayerBase::init()) return false;
+    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kSetLayout);
+    if (!root) return false;
+    rootNode = root.get();
+    addChild(rootNode);
+
+    using Handler = void (LayerSet::*)(eng::Ref*, eng::Widget::TouchEventType);
+    struct Bind {
+        const char* name;
+        eng::Button** slot;
+        Handler handler;
+    };
+    const Bind binds[] = {{"Button_Close", &closeButton_, &LayerSet::menuCloseCallback},
+                          {"Button_Sound", &soundButton_, &LayerSet::menuSoundCallback},
+                          {"Button_Music", &musicButton_, &LayerSet::menuMusicCallback}};
+    for (const Bind& b : binds) {
+        *b.slot = dynamic_cast<eng::Button*>(rootNode->getChildByName(b.name));
+        if (!*b.slot) continue;
+        Handler h = b.handler;
+        (*b.slot)->addTouchEventListener(
+            [this, h](eng::Ref* sender, eng::Widget::TouchEventType type) { (this->*h)(sender, type); });
+    }
+    // Writing the switches back keeps the saved copies in step with them.
+    MusicHelper* music = MusicHelper::shared();
+    music->setm_bPlayMusic(music->getm_bPlayMusic());
+    music->setm_bPlayEffect(music->getm_bPlayEffect());
+    showSwitches();
+
+    char name[32];
+    for (int i = 0; i < kWebButtonCount; ++i) {
+        std::snprintf(name, sizeof name, "Button_Node_%d", i);
+        eng::Node* holder = rootNode->getChildByName(name);
+        std::snprintf(name, sizeof name, "Button_%d", i);
+        eng::Node* found = holder ? uiTools::seekNodeByName(holder, name) : rootNode->getChildByName(name);
+        auto* button = dynamic_cast<eng::Button*>(found);
+        buttonList.emplace_back(button);
+        buttonPosList.push_back(button ? button->getPosition() : eng::Vec2());
+        if (!button) continue;
+        button->setPressedActionEnabled(true);
+        button->addTouchEventListener(
+            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
+    }
+    return true;
+}
+
+void LayerSet::showSwitches()
+{
+    MusicHelper* music = MusicHelper::shared();
+    if (musicButton_)
+        musicButton_->loadTextureNormal(music->getm_bPlayMusic() ? "res/uiset/bt_music_on.png"
+                                                                 : "res/uiset/bt_music_off.png");
+    if (soundButton_)
+        soundButton_->loadTextureNormal(music->getm_bPlayEffect() ? "res/uiset/bt_sound_on.png"
+                                                                  : "res/uiset/bt_sound_off.png");
+}
+
+void LayerSet::menuSoundCallback(eng::Ref*, eng::Widget::TouchEventType type)
+{
+    MusicHelper* music = MusicHelper::shared();
+    if (type == eng::Widget::TouchEventType::BEGAN) {
+        music->playEffect("soundfish/btbutton.mp3");
+        return;
+    }
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    music->setm_bPlayEffect(!music->getm_bPlayEffect());
+    showSwitches();
+    uiRms::writeRMS();
+}
+
+void LayerSet::menuMusicCallback(eng::Ref*, eng::Widget::TouchEventType type)
+{
+    MusicHelper* music = MusicHelper::shared();
+    if (type == eng::Widget::TouchEventType::BEGAN) {
+        music->playEffect("soundfish/btbutton.mp3");
+        return;
+    }
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    music->setm_bPlayMusic(!music->getm_bPlayMusic());
+    showSwitches();
+    if (music->getm_bPlayMusic())
+        music->resumeMusic();
+    else
+        music->pauseMusic();
+    uiRms::writeRMS();
+}
+
+void LayerSet::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
+{
+    int id = -1;
+    for (size_t i = 0; i < buttonList.size(); ++i)
+        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    if (id < 0) return;
+    if (type == eng::Widget::TouchEventType::BEGAN) {
+        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
+        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(id)].get(), {}, 0.3f, 0.9f, 0.9f);
+        return;
+    }
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    // The browser reports nothing back; a page it cannot open changes nothing.
+    if (auto* app = eng::Application::getInstance()) app->openURL(kWebPages[id]);
+}
+
+void LayerSet::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
+{
+    if (type == eng::Widget::TouchEventType::BEGAN) {
+        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
+        return;
+    }
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    uiTools::uiExitEffect(
+        rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+}
+
+// A page of the pager: touches pass on so it can be swiped.
+bool LayerSet::onTouchBegan(eng::Touch*, eng::Event*)
+{
+    return false;
+}
+void LayerSet::onTouchMoved(eng::Touch*, eng::Event*) {}
+void LayerSet::onTouchEnded(eng::Touch*, eng::Event*) {}
+void LayerSet::onTouchCancelled(eng::Touch*, eng::Event*) {}

@@ -1,0 +1,146 @@
+// The home's rewarded-video dispatcher, its coin and life fly-ins and the
+// tutorial steps it owns.
+#include "tests/game/screens/LayerFishHomeTestFixture.h"
+
+#include "engine/ui/TextAtlas.h"
+#include "game/fishing/LayerFishing.h"
+#include "game/fishing/LayerTeach.h"
+#include "game/platform/jni/VarnSDK.h"
+#include "game/screens/LayerFishMap.h"
+#include "game/screens/LayerFishWin.h"
+#include "game/ui/uiTools.h"
+
+namespace {
+
+// The label of the first coin or life fly-in on the home, or null.
+eng::TextAtlas* flyInLabel(LayerFishHome* home)
+{
+    for (auto& c : home->getChildren())
+        if (auto* l = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(c.get(), "AtlasLabel_add_score")))
+            if (c->getLocalZOrder() == 2) return l;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HomeTest, RoundRewardsFromTheHostArePaidOnTheNextFrame)
+{
+    struct Case {
+        bool ok;
+        int id;
+        int coins; // paid once the fly-in ends
+    } cases[] = {{true, 8, 1000}, {false, 8, 500}, {false, 6, 0}, {false, 2, 0}};
+    startHome();
+    for (const Case& c : cases) {
+        uiData::curCoin = 0;
+        LayerFishWin::winRewardCoin = 500;
+        uiData::getInstance()->caughtFish.clear();
+        HostBridge::onRewardResult(c.ok, c.id);
+        EXPECT_EQ(LayerFishHome::RewardVideID.load(), c.id);
+        step(1);
+        EXPECT_EQ(LayerFishHome::RewardVideID.load(), -1) << c.id;
+        EXPECT_FALSE(LayerFishHome::RewardResult.load());
+        EXPECT_EQ(flyInLabel(home) != nullptr, c.coins > 0) << c.ok << " " << c.id;
+        step(400);
+        EXPECT_EQ(uiData::curCoin, c.coins) << c.ok << " " << c.id;
+    }
+}
+
+TEST_F(HomeTest, RoleAndShipResultsStayPendingForTheirScreens)
+{
+    startHome();
+    ASSERT_TRUE(VarnSDK::rewardAdCallback_); // the door the JNI export calls
+    for (int id : {12, 13}) {
+        VarnSDK::rewardAdCallback_(true, id);
+        step(3);
+        EXPECT_EQ(LayerFishHome::RewardVideID.load(), id);
+        EXPECT_TRUE(LayerFishHome::RewardResult.load());
+    }
+}
+
+TEST_F(HomeTest, CoinFlyInPaysOnlyWhenItsAnimationEnds)
+{
+    startHome();
+    uiData::curCoin = 100;
+    home->addCoinAct(0, eng::Vec2(360, 640), 0);
+    home->addCoinAct(-5, eng::Vec2(360, 640), 0);
+    EXPECT_EQ(flyInLabel(home), nullptr);
+
+    home->addCoinAct(15000, eng::Vec2(360, 640), 0);
+    eng::TextAtlas* label = flyInLabel(home);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "15/");
+    step(2);
+    EXPECT_EQ(uiData::curCoin, 100);
+    int frames = 0;
+    while (flyInLabel(home) && frames < 600) {
+        step(1);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_EQ(uiData::curCoin, 15100);
+    EXPECT_TRUE(std::filesystem::exists(savePath()));
+    step(300);
+    EXPECT_EQ(uiData::curCoin, 15100); // paid once, although its timeline loops
+}
+
+TEST_F(HomeTest, LifeFlyInAddsLivesPastTheCapWhenItEnds)
+{
+    startHome();
+    uiData::fishLifeNum = 28;
+    home->addFlyLife(10, eng::Vec2(360, 640));
+    eng::TextAtlas* label = flyInLabel(home);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), ".10");
+    EXPECT_EQ(uiData::fishLifeNum, 28);
+    step(600);
+    EXPECT_EQ(flyInLabel(home), nullptr);
+    EXPECT_EQ(uiData::fishLifeNum, 38);
+
+    home->funcAddLifeDelay(nullptr, 2);
+    EXPECT_EQ(uiData::fishLifeNum, 40);
+}
+
+TEST_F(HomeTest, NewPlayerSeesTheFirstOverlayUntilPlayIsPressed)
+{
+    uiData::fishTeachIndex = 0;
+    uiData::fishLifeNum = 5;
+    startHome();
+    ASSERT_NE(home->getChildByTag(1002), nullptr);
+    EXPECT_EQ(home->getChildByTag(1002)->getLocalZOrder(), 999);
+
+    tapAt(eng::Vec2(60, 1200)); // outside the spotlight: swallowed
+    EXPECT_EQ(home->fishingPage->getRoundState(), LayerFishing::kIdle);
+    EXPECT_NE(home->getChildByTag(1002), nullptr);
+
+    tap(home->fishingPage->getButton(4));
+    EXPECT_EQ(home->getChildByTag(1002), nullptr);
+    EXPECT_EQ(uiData::fishTeachIndex, 1);
+    EXPECT_NE(home->fishingPage->getRoundState(), LayerFishing::kIdle);
+    EXPECT_EQ(uiData::fishLifeNum, 4);
+    EXPECT_FALSE(home->bottomBar->isVisible());
+}
+
+TEST_F(HomeTest, TutorialMapStepOpensTheMapOnMapOne)
+{
+    startHome();
+    struct Case {
+        int line;
+        int teach;
+        bool shown;
+    } cases[] = {{9, 6, false}, {10, 5, false}, {10, 6, true}};
+    for (const Case& c : cases) {
+        uiData::fishLineM = c.line;
+        uiData::fishTeachIndex = c.teach;
+        home->addTeachBtMap();
+        EXPECT_EQ(home->getChildByTag(1002) != nullptr, c.shown) << c.line << " " << c.teach;
+    }
+    uiData::ThemeID = 0;
+    tap(home->buttonList[2].get());
+    EXPECT_EQ(home->getChildByTag(1002), nullptr);
+    EXPECT_EQ(uiData::fishTeachIndex, 7);
+    auto maps = childrenOfType("LayerFishMap");
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(static_cast<LayerFishMap*>(maps[0])->pageView->getCurrentPageIndex(), 1);
+    EXPECT_EQ(LayerFishMap::TeachPageIndex, -1);
+}

@@ -1,0 +1,160 @@
+// The home pager: pages, bottom bar, counters, stores and the back key.
+#include "tests/game/screens/LayerFishHomeTestFixture.h"
+
+#include <fstream>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/TextAtlas.h"
+#include "game/fishing/LayerFishing.h"
+#include "game/state/uiDataTime.h"
+
+namespace {
+
+std::string imageFor(int button, int look)
+{
+    return "res/fish_home/btItem" + std::to_string(button + 1) + "_" + std::to_string(look) + ".png";
+}
+
+bool raised(LayerFishHome* home, int i)
+{
+    return home->buttonList[size_t(i)]->getPosition().y == home->buttonPosList[size_t(i)].y + 30.0f;
+}
+
+} // namespace
+
+TEST_F(HomeTest, StartsOnTheFishingPageWithOnlyItsButtonRaised)
+{
+    startHome();
+    ASSERT_EQ(home->buttonList.size(), 7u);
+    EXPECT_EQ(home->pageView->getCurrentPageIndex(), 2);
+    EXPECT_EQ(LayerFishHome::curPageIndex, 2);
+    EXPECT_EQ(LayerFishHome::prePageIndex, 2);
+    EXPECT_EQ(home->buttonList[2]->getNormalFile(), imageFor(2, 1));
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(raised(home, i), i == 2) << "button " << i;
+    ASSERT_NE(home->fishingPage, nullptr);
+    EXPECT_EQ(home->fishingPage->getParent(), home->pageView->getItem(2));
+    EXPECT_NE(home->fishInfoPage, nullptr);
+    EXPECT_NE(home->aquariaPage, nullptr);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(home->pageView->getItem(i)->getChildrenCount() > 0, true) << "page " << i;
+}
+
+TEST_F(HomeTest, FishingButtonOpensTheMapOnlyOnTheFishingPage)
+{
+    startHome();
+    tap(home->buttonList[2].get());
+    EXPECT_EQ(childrenOfType("LayerFishMap").size(), 1u);
+    home->removeChild(childrenOfType("LayerFishMap")[0]);
+
+    tap(home->buttonList[0].get());
+    step(30);
+    EXPECT_EQ(home->pageView->getCurrentPageIndex(), 0);
+    EXPECT_TRUE(raised(home, 0));
+    EXPECT_FALSE(raised(home, 2));
+    EXPECT_EQ(home->buttonList[2]->getNormalFile(), imageFor(2, 2));
+
+    tap(home->buttonList[2].get());
+    step(30);
+    EXPECT_EQ(home->pageView->getCurrentPageIndex(), 2);
+    EXPECT_TRUE(childrenOfType("LayerFishMap").empty());
+    EXPECT_TRUE(raised(home, 2));
+    EXPECT_FALSE(raised(home, 0));
+}
+
+TEST_F(HomeTest, SwipingToTheAquariumRaisesItsButtonAndClearsTheNewFishBadge)
+{
+    uiData::isHaveNewFish = true;
+    startHome();
+    ASSERT_NE(home->newFishBadge, nullptr);
+    EXPECT_TRUE(home->newFishBadge->isVisible());
+    swipe(eng::Vec2(600, 700), -400);
+    EXPECT_EQ(home->pageView->getCurrentPageIndex(), 3);
+    EXPECT_EQ(LayerFishHome::curPageIndex, 3);
+    EXPECT_TRUE(raised(home, 3));
+    EXPECT_FALSE(raised(home, 2));
+    EXPECT_EQ(home->buttonList[3]->getNormalFile(), imageFor(3, 1));
+    EXPECT_EQ(home->buttonList[2]->getNormalFile(), imageFor(2, 2));
+    EXPECT_FALSE(uiData::isHaveNewFish);
+    EXPECT_FALSE(home->newFishBadge->isVisible());
+}
+
+TEST_F(HomeTest, LivesCounterOpensTheStoreOnlyBelowThirty)
+{
+    struct Case {
+        int lives;
+        size_t stores;
+        size_t notices;
+    } cases[] = {{30, 0, 1}, {45, 0, 1}, {29, 1, 0}, {0, 1, 0}};
+    startHome();
+    for (const Case& c : cases) {
+        for (auto* n : childrenOfType("LayerStorePower")) home->removeChild(n);
+        for (auto* n : childrenOfType("ObjEffectExp")) home->removeChild(n);
+        uiData::fishLifeNum = c.lives;
+        tap(home->buttonList[6].get());
+        EXPECT_EQ(childrenOfType("LayerStorePower").size(), c.stores) << c.lives;
+        auto notices = childrenOfType("ObjEffectExp");
+        ASSERT_EQ(notices.size(), c.notices) << c.lives;
+        if (!notices.empty()) {
+            EXPECT_EQ(notices[0]->getPosition(), eng::Vec2(360, 640));
+        }
+    }
+}
+
+TEST_F(HomeTest, CountersFollowTheGameState)
+{
+    startHome();
+    uiData::curCoin = 15000;
+    uiData::fishLifeNum = 29;
+    uiData::fishLifeTime = 125;
+    step(1);
+    EXPECT_EQ(home->coinLabel->getString(), "15/");
+    EXPECT_EQ(home->lifeNumLabel->getString(), "29/30");
+    EXPECT_EQ(home->lifeTimeLabel->getString(), "02/05");
+    EXPECT_TRUE(home->lifeTimeLabel->isVisible());
+
+    uiData::fishLifeNum = 30;
+    step(1);
+    EXPECT_FALSE(home->lifeTimeLabel->isVisible());
+    EXPECT_EQ(uiData::fishLifeTime.load(), 1800);
+}
+
+// Checks, when the exit dialog is asked for, that the save already holds
+// the day stamp.
+class ExitCheckHost : public Host {
+public:
+    explicit ExitCheckHost(std::filesystem::path save) : save_(std::move(save)) {}
+    bool hasRewardAd() override { return false; }
+    void showRewardAd(int) override {}
+    void rate() override {}
+    void showAdExitDialog() override
+    {
+        ++exitDialogs;
+        saveExisted = std::filesystem::exists(save_);
+        dayStamp = uiData::lastAllDays;
+    }
+    int exitDialogs = 0;
+    bool saveExisted = false;
+    int dayStamp = 0;
+
+private:
+    std::filesystem::path save_;
+};
+
+TEST_F(HomeTest, BackKeySavesBeforeTheExitDialog)
+{
+    startHome();
+    ExitCheckHost host(savePath());
+    setHost(&host);
+    std::filesystem::remove(savePath());
+    uiData::lastAllDays = 0;
+    auto* d = eng::Director::getInstance();
+    d->queueInput(eng::Director::InputType::KeyUp, 5);
+    step(1);
+    EXPECT_EQ(host.exitDialogs, 0);
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+
+    d->queueInput(eng::Director::InputType::KeyUp, 6);
+    step(1);
+    EXPECT_EQ(host.exitDialogs, 1);
+    EXPECT_TRUE(host.saveExisted);
+    EXPECT_NE(host.dayStamp, 0);
+}

@@ -26,13 +26,8 @@ bool LayerTeach::init(int id)
     teachId = id;
     char layout[32];
     std::snprintf(layout, sizeof layout, "Layer_Teach_ID_%d.csb", id);
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(layout);
-    if (!root) {
-        eng::log("LayerTeach: %s isNULL", layout);
-        return false;
-    }
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, layout, true);
+    eng::RefPtr<eng::Node> root = loadRootLayout(layout);
+    if (!root) return false;
     if (auto* button = dynamic_cast<eng::Button*>(uiTools::seekNodeByName(rootNode, "Button_Continue")))
         button->addTouchEventListener(
             [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuContinueCallback(sender, type); });
@@ -75,15 +70,9 @@ bool LayerTeach::checkIsTouchIn(eng::Vec2 point)
 }
 
 bool LayerTeach::onTouchBegan(eng::Touch* touch, eng::Event*) { return !checkIsTouchIn(touch->getLocation()); }
-void LayerTeach::onTouchMoved(eng::Touch*, eng::Event*) {}
-void LayerTeach::onTouchEnded(eng::Touch*, eng::Event*) {}
-void LayerTeach::onTouchCancelled(eng::Touch*, eng::Event*) {}
-void LayerTeach::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType) {}
-void LayerTeach::menuItemsCallback(eng::Ref*, eng::Widget::TouchEventType) {}
 
 void LayerTeach::menuContinueCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
     if (type != eng::Widget::TouchEventType::BEGAN) return;
-    uiTools::uiButtonPressedEffect(dynamic_cast<eng::Node*>(sender), {}, 0.3f, 0.9f, 0.9f);
-    MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
+    playPressEffect(dynamic_cast<eng::Node*>(sender));
 }

@@ -23,11 +23,6 @@ public:
     bool init(int id);
     // Declines touches inside a spotlight, claims and swallows the rest.
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
-    void menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
-    void menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
     // "Button_Continue": press effect and sound only.
     void menuContinueCallback(eng::Ref* sender, eng::Widget::TouchEventType type);
 

@@ -18,18 +18,9 @@ LayerChoseBase::~LayerChoseBase() = default;
 bool LayerChoseBase::init()
 {
     if (!LayerBase::init()) return false;
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kind_.layout);
+    eng::RefPtr<eng::Node> root = loadRootLayout(kind_.layout, true, false);
     if (!root) return false;
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, kind_.layout, true);
-    // The dimmed background stays out of the open effect's scaling.
-    if (eng::RefPtr<eng::Node> bg = rootNode->getChildByName("Panel_bg")) {
-        bg->removeFromParentAndCleanup(false);
-        addChild(bg.get());
-    }
-    addChild(rootNode);
-    rootNode->setPosition(360, 640);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    placePopupRoot();
     pageView_ = dynamic_cast<eng::PageView*>(uiTools::seekNodeByName(rootNode, "PageView_map"));
     if (!pageView_) {
         eng::log("%s: no PageView_map", kind_.layout);
@@ -56,24 +47,14 @@ bool LayerChoseBase::init()
     shownIndex_ = *kind_.current < 0 || *kind_.current >= kEntryCount ? 0 : *kind_.current;
     pageView_->setCurrentPageIndex(shownIndex_);
 
-    for (int i = 0; i < kButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(rootNode->getChildByName(name));
-        // A missing button keeps its slot, so the ids of the others stay put.
-        buttonList.emplace_back(button);
-        buttonPosList.push_back(button ? button->getPosition() : eng::Vec2());
-        if (!button) continue;
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
+    bindButtons(kButtonCount, buttonList, &buttonPosList);
     btChoose_ = getButton(1);
     btPrev_ = getButton(2);
     btNext_ = getButton(3);
     btUnlock_ = getButton(4);
 
     scheduleUpdate();
-    uiTools::uiOpenEffect(rootNode, {}, 0.4f, 0.3f, 0.3f);
+    playOpenEffect(false);
     return true;
 }
 
@@ -177,17 +158,9 @@ void LayerChoseBase::showNextPage(int step)
 
 void LayerChoseBase::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
     eng::Button* button = buttonList[static_cast<size_t>(id)].get();
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(button, {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     // Closing removes this layer while its button is still reporting.
     eng::RefPtr<LayerChoseBase> self(this);
     switch (id) {
@@ -207,22 +180,14 @@ void LayerChoseBase::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEvent
         if (HostBridge::hasRewardAd()) {
             button->setVisible(false);
             ShowVideo(kind_.rewardId);
-        } else if (auto notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-            notice->setPosition(360, 640);
-            addChild(notice.get(), 999);
+        } else {
+            showNoVideoNotice(this);
         }
         break;
     default:
         break;
     }
 }
-
-bool LayerChoseBase::onTouchBegan(eng::Touch*, eng::Event*)
-{
-    return true;
-}
-void LayerChoseBase::onTouchMoved(eng::Touch*, eng::Event*) {}
-void LayerChoseBase::onTouchCancelled(eng::Touch*, eng::Event*) {}
 
 void LayerChoseBase::onTouchEnded(eng::Touch*, eng::Event*)
 {
@@ -231,11 +196,5 @@ void LayerChoseBase::onTouchEnded(eng::Touch*, eng::Event*)
 
 void LayerChoseBase::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
 {
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
-    uiTools::uiExitEffect(
-        rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+    closeOnRelease(type);
 }

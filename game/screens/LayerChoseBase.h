@@ -40,11 +40,8 @@ class LayerChoseBase : public LayerBase {
     bool init() override;
     // Consumes a reported unlock of this screen's id, then refreshes.
     void update(float dt) override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     // A touch ending anywhere brings the current page's name back.
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
     // Exit effect, then removal (no button is bound to it).
     void menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
     void menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;

@@ -36,10 +36,8 @@ bool LayerFishAquaria::init()
 {
     if (!LayerBase::init()) return false;
     showCoin = uiData::curAquariaCoin;
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kAquariaLayout);
+    eng::RefPtr<eng::Node> root = loadRootLayout(kAquariaLayout, true, false);
     if (!root) return false;
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, kAquariaLayout, true);
     addChild(rootNode);
 
     eng::Node* down = uiTools::seekNodeByName(rootNode, "Node_ui_down");
@@ -56,14 +54,9 @@ bool LayerFishAquaria::init()
     }
     if (down) numLabel = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(down, "AtlasLabel_num"));
 
-    auto* collect = dynamic_cast<eng::Button*>(uiTools::seekNodeByName(rootNode, "Button_0"));
-    buttonList.emplace_back(collect);
-    buttonPosList.push_back(collect ? collect->getPosition() : eng::Vec2());
-    if (collect)
-        collect->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    else
-        eng::log("%s: no Button_0", kAquariaLayout);
+    // The collect button.
+    bindButtons(1, buttonList, &buttonPosList,
+                {.search = ButtonSearch::Deep, .scaleOnPress = false, .reportMissingIn = kAquariaLayout});
 
     updateShowScore();
     loadOpenFish();
@@ -182,25 +175,15 @@ void LayerFishAquaria::onTouchCancelled(eng::Touch*, eng::Event*) {}
 
 void LayerFishAquaria::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType)
 {
-    uiTools::uiExitEffect(
-        rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+    playExitEffect();
 }
 
 void LayerFishAquaria::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    if (buttonList.empty() || !buttonList[0] || buttonList[0].get() != sender) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(buttonList[0].get(), {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
+    if (releasedButton(buttonList, sender, type) != 0) return;
     if (HostBridge::hasRewardAd()) {
         ShowVideoGetCoin();
         return;
     }
-    if (eng::RefPtr<ObjEffectExp> notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-        notice->setPosition(360, 640);
-        addChild(notice.get(), 999);
-    }
+    showNoVideoNotice(this);
 }

@@ -14,7 +14,6 @@
 #include <cstdio>
 
 static constexpr const char* kLayout = "Scene_Fish_Box.csb";
-static constexpr int kPopupZ = 999;
 static constexpr int kGoldHookChance = 80;
 static constexpr int kPrizeLives = 10;
 
@@ -30,32 +29,11 @@ bool LayerFishBox::init()
     if (!LayerBase::init()) return false;
     boxKind = Tools::isHappened(kGoldHookChance) ? kGoldHook : kLives;
 
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kLayout);
-    if (!root) {
-        eng::log("LayerFishBox: %s isNULL", kLayout);
-        return false;
-    }
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, kLayout, true);
-    // The dimmed background stays out of the open effect's scaling.
-    if (eng::RefPtr<eng::Node> bg = rootNode->getChildByName("Panel_bg")) {
-        bg->removeFromParentAndCleanup(false);
-        addChild(bg.get());
-    }
-    addChild(rootNode);
-    rootNode->setPosition(360, 640);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-
+    eng::RefPtr<eng::Node> root = loadRootLayout(kLayout);
+    if (!root) return false;
+    placePopupRoot();
+    bindButtons(kButtonCount, buttonList, nullptr);
     char name[16];
-    for (int i = 0; i < kButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(rootNode->getChildByName(name));
-        buttonList.emplace_back(button);
-        if (!button) continue;
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
     // Only the drawn prize shows; the layout's third prize is never drawn.
     for (int n = 0; n < kPrizeNodes; ++n) {
         std::snprintf(name, sizeof name, "Node_Type_%d", n);
@@ -63,8 +41,7 @@ bool LayerFishBox::init()
     }
 
     scheduleUpdate();
-    uiTools::uiOpenEffect(rootNode, {}, 0.4f, 0.3f, 0.3f);
-    MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
+    playOpenEffect(true);
     return true;
 }
 
@@ -72,16 +49,8 @@ void LayerFishBox::update(float) {}
 
 void LayerFishBox::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(id)].get(), {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     if (id == 0)
         closeNow();
     else
@@ -95,10 +64,7 @@ void LayerFishBox::btGetBox()
         closeNow();
         return;
     }
-    if (auto notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-        notice->setPosition(360, 640);
-        addChild(notice.get(), kPopupZ);
-    }
+    showNoVideoNotice(this);
 }
 
 void LayerFishBox::closeNow()

@@ -16,7 +16,6 @@
 
 static constexpr const char* kLayout = "Scene_FishNew.csb";
 static constexpr const char* kLifeFlyLayout = "res/Node_Add_Score_2.csb";
-static constexpr int kPopupZ = 999;
 static const eng::Vec2 kCoinFlyFrom(360, 760);
 
 eng::RefPtr<LayerFishGood> LayerFishGood::create(int fishId)
@@ -32,21 +31,9 @@ bool LayerFishGood::init(int fishId)
     if (!uiData::getInstance()->getNewFishCoin(fishId, rewardCoin))
         eng::log("LayerFishGood: no newFishCoin for fish %d in data/fish_data.json", fishId);
 
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kLayout);
-    if (!root) {
-        eng::log("LayerFishGood: %s isNULL", kLayout);
-        return false;
-    }
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, kLayout, true);
-    // The dimmed background stays out of the open effect's scaling.
-    if (eng::RefPtr<eng::Node> bg = rootNode->getChildByName("Panel_bg")) {
-        bg->removeFromParentAndCleanup(false);
-        addChild(bg.get());
-    }
-    addChild(rootNode);
-    rootNode->setPosition(360, 640);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    eng::RefPtr<eng::Node> root = loadRootLayout(kLayout);
+    if (!root) return false;
+    placePopupRoot();
 
     coinLabel = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(rootNode, "AtlasLabel_coin"));
     fishNameImage = dynamic_cast<eng::ImageView*>(uiTools::seekNodeByName(rootNode, "Image_name"));
@@ -62,20 +49,11 @@ bool LayerFishGood::init(int fishId)
         fishImage->loadTexture(file);
     }
 
-    char name[16];
-    for (int i = 0; i < kButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(rootNode->getChildByName(name));
-        buttonList.emplace_back(button);
-        if (!button) continue;
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
+    bindButtons(kButtonCount, buttonList, nullptr);
     if (coinLabel) coinLabel->setString(uiData::getDataNumK(rewardCoin));
 
     scheduleUpdate();
-    uiTools::uiOpenEffect(rootNode, {}, 0.4f, 0.3f, 0.3f);
+    playOpenEffect(false);
     addFlyLife(kGreetLives, eng::Vec2(360, 640));
     MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
     return true;
@@ -133,16 +111,8 @@ void LayerFishGood::funcAddLifeDelay(eng::Node* node, int count)
 
 void LayerFishGood::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(id)].get(), {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     if (id == 0) {
         payCoins(rewardCoin);
         closeNow();
@@ -155,10 +125,7 @@ void LayerFishGood::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventT
         closeNow();
         return;
     }
-    if (auto notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-        notice->setPosition(360, 640);
-        addChild(notice.get(), kPopupZ);
-    }
+    showNoVideoNotice(this);
 }
 
 void LayerFishGood::closeNow()

@@ -47,33 +47,11 @@ void LayerFishInfo::setShown(eng::Node* n, bool visible)
 bool LayerFishInfo::init()
 {
     if (!LayerBase::init()) return false;
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kInfoLayout);
+    eng::RefPtr<eng::Node> root = loadRootLayout(kInfoLayout, true, false);
     if (!root) return false;
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, kInfoLayout, true);
-    // The background stays out of the open effect's scaling.
-    if (eng::RefPtr<eng::Node> bg = root->getChildByName("Panel_bg")) {
-        bg->removeFromParentAndCleanup(false);
-        addChild(bg.get());
-    }
-    addChild(rootNode);
-    rootNode->setPosition(360, 640);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-
-    char name[24];
-    for (int i = 0; i < kButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(uiTools::seekNodeByName(rootNode, name));
-        // A missing button keeps its slot, so the ids of the others stay put.
-        buttonList.emplace_back(button);
-        buttonPosList.push_back(button ? button->getPosition() : eng::Vec2());
-        if (!button) {
-            eng::log("%s: no %s", kInfoLayout, name);
-            continue;
-        }
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
+    placePopupRoot();
+    bindButtons(kButtonCount, buttonList, &buttonPosList,
+                {.search = ButtonSearch::Deep, .scaleOnPress = false, .reportMissingIn = kInfoLayout});
     btLeft = buttonList[1].get();
     btRight = buttonList[2].get();
     btGet = buttonList[3].get();
@@ -81,6 +59,7 @@ bool LayerFishInfo::init()
     setShown(btGet, false);
     setShown(btUpgrade, false);
 
+    char name[24];
     for (int k = 1; k <= kMaxLevel; ++k) {
         std::snprintf(name, sizeof name, "Sprite_star_%d", k);
         stars.emplace_back(uiTools::seekNodeByName(rootNode, name));
@@ -105,8 +84,7 @@ bool LayerFishInfo::init()
     LoadFishRes(uiData::fishInfoBox[0].fishID);
 
     scheduleUpdate();
-    uiTools::uiOpenEffect(rootNode, {}, 0.4f, 0.3f, 0.3f);
-    MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
+    playOpenEffect(true);
     return true;
 }
 
@@ -345,34 +323,23 @@ void LayerFishInfo::onTouchCancelled(eng::Touch*, eng::Event*)
 
 void LayerFishInfo::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType)
 {
-    uiTools::uiExitEffect(
-        rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+    playExitEffect();
 }
 
 void LayerFishInfo::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(id)].get(), {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect(kButtonSound);
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     using Action = void (LayerFishInfo::*)();
     static constexpr Action kActions[kButtonCount] = {nullptr, &LayerFishInfo::ShowBtLeft, &LayerFishInfo::ShowBtRight,
                                                       &LayerFishInfo::ShowAddLife, nullptr};
     if (id == 0) {
         removeFromParentAndCleanup(true);
     } else if (id == 4) {
-        if (HostBridge::hasRewardAd()) {
+        if (HostBridge::hasRewardAd())
             ShowVideoUpgrade();
-        } else if (eng::RefPtr<ObjEffectExp> notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-            notice->setPosition(360, 640);
-            addChild(notice.get(), 999);
-        }
+        else
+            showNoVideoNotice(this);
     } else {
         (this->*kActions[id])();
     }

@@ -38,13 +38,8 @@ bool LayerFishMap::init()
 {
     prePageIndex = -1;
     if (!LayerBase::init()) return false;
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kMapLayout);
-    if (!root) {
-        eng::log("LayerFishMap: %s isNULL", kMapLayout);
-        return false;
-    }
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, kMapLayout, true);
+    eng::RefPtr<eng::Node> root = loadRootLayout(kMapLayout);
+    if (!root) return false;
     addChild(rootNode);
     if (eng::Node* water = uiTools::seekNodeByName(rootNode, "ProjectNode_water"))
         uiTools::playTimeLineAni(water, "Node_Act_Water.csb", true);
@@ -88,14 +83,7 @@ bool LayerFishMap::init()
     }
     curPageIndex = pageView->getCurrentPageIndex();
 
-    for (int i = 0; i < kButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(uiTools::seekNodeByName(rootNode, name));
-        buttonList.emplace_back(button);
-        if (!button) continue;
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
+    bindButtons(kButtonCount, buttonList, nullptr, {.search = ButtonSearch::Deep, .scaleOnPress = false});
     scheduleUpdate();
     return true;
 }
@@ -123,28 +111,17 @@ void LayerFishMap::popName(int page)
     mapNameImages[static_cast<size_t>(page)]->runAction(eng::ScaleTo::create(kNameScaleTime, 1.0f).get());
 }
 
-bool LayerFishMap::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-void LayerFishMap::onTouchMoved(eng::Touch*, eng::Event*) {}
 void LayerFishMap::onTouchEnded(eng::Touch*, eng::Event*) { popName(pageView->getCurrentPageIndex()); }
-void LayerFishMap::onTouchCancelled(eng::Touch*, eng::Event*) {}
 
 void LayerFishMap::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType)
 {
-    uiTools::uiExitEffect(rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+    playExitEffect();
 }
 
 void LayerFishMap::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int index = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) index = static_cast<int>(i);
+    const int index = releasedButton(buttonList, sender, type);
     if (index < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(index)].get(), {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     // Keep the popup alive until this callback returns.
     eng::RefPtr<LayerFishMap> self(this);
     switch (index) {

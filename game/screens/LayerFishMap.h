@@ -20,10 +20,7 @@ public:
 
     bool init() override;
     void update(float dt) override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
     void menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
     void menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
     // The pager's touch phases: names shrink while dragging, pop in at rest.

@@ -24,57 +24,13 @@ LayerFishStore::~LayerFishStore() = default;
 bool LayerFishStore::init()
 {
     if (!LayerBase::init()) return false;
-    return loadStoreLayout(this, kStoreLayout, false, kButtonCount, buttonList, buttonPosList);
-}
-
-bool LayerFishStore::loadStoreLayout(LayerBase* layer, const char* layout, bool popup, int count,
-                                     std::vector<eng::RefPtr<eng::Button>>& buttons, std::vector<eng::Vec2>& positions)
-{
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(layout);
+    eng::RefPtr<eng::Node> root = loadRootLayout(kStoreLayout, true, false);
     if (!root) return false;
-    layer->rootNode = root.get();
-    uiTools::playTimeLineAni(root.get(), layout, true);
-    if (popup) {
-        // The dimmed background stays out of the open effect's scaling.
-        if (eng::RefPtr<eng::Node> bg = root->getChildByName("Panel_bg")) {
-            bg->removeFromParentAndCleanup(false);
-            layer->addChild(bg.get());
-        }
-    }
-    layer->addChild(root.get());
-    if (popup) {
-        root->setPosition(360, 640);
-        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    }
-    char name[32];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(root->getChildByName(name));
-        // A missing button keeps its slot, so the ids of the others stay put.
-        buttons.emplace_back(button);
-        positions.push_back(button ? button->getPosition() : eng::Vec2());
-        if (!button) continue;
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [layer](eng::Ref* sender, eng::Widget::TouchEventType type) { layer->menuItemsCallback(sender, type); });
-    }
-    layer->scheduleUpdate();
-    uiTools::uiOpenEffect(root.get(), {}, 0.4f, 0.3f, 0.3f);
-    MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
+    addChild(rootNode);
+    bindButtons(kButtonCount, buttonList, &buttonPosList);
+    scheduleUpdate();
+    playOpenEffect(true);
     return true;
-}
-
-int LayerFishStore::buttonId(const std::vector<eng::RefPtr<eng::Button>>& buttons, eng::Ref* sender)
-{
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i] && buttons[i].get() == sender) return static_cast<int>(i);
-    return -1;
-}
-
-void LayerFishStore::pressButton(eng::Node* button)
-{
-    uiTools::uiButtonPressedEffect(button, {}, 0.3f, 0.9f, 0.9f);
-    MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
 }
 
 bool LayerFishStore::offerVideo(eng::Node* screen, int id)
@@ -83,10 +39,7 @@ bool LayerFishStore::offerVideo(eng::Node* screen, int id)
         HostBridge::requestRewardVideo(id);
         return true;
     }
-    if (auto notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-        notice->setPosition(360, 640);
-        screen->addChild(notice.get(), 999);
-    }
+    showNoVideoNotice(screen);
     return false;
 }
 
@@ -107,25 +60,14 @@ void LayerFishStore::btAddCoin()
 
 void LayerFishStore::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = buttonId(buttonList, sender);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        pressButton(buttonList[static_cast<size_t>(id)].get());
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     offerVideo(this, id == 0 ? RewardId::StoreLife : RewardId::StoreCoin);
 }
 
 void LayerFishStore::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
 {
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
-    uiTools::uiExitEffect(
-        rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+    closeOnRelease(type);
 }
 
 void LayerFishStore::update(float) {}

@@ -4,8 +4,6 @@
 // rewarded video with no limit. The payout runs later from the home's
 // reward dispatcher, through the static bt* functions. The page never
 // claims a touch, so the pager can be swiped over it.
-//
-// The two store popups share the layout set-up and the video offer below.
 #include "engine/ui/Button.h"
 #include "game/ui/LayerBase.h"
 
@@ -39,18 +37,7 @@ class LayerFishStore : public LayerBase {
     // Reward 7: 50000 coins fly in on the home pager, when there is one.
     static void btAddCoin();
 
-    // --- shared by the store screens -----------------------------------
-    // Loads `layout` into layer->rootNode with its timeline looping (a popup
-    // moves "Panel_bg" onto the layer and centres the root), binds
-    // "Button_0" … "Button_<count-1>" to onButton, schedules the update and
-    // runs the open effect and sound. False when the layout is missing.
-    static bool loadStoreLayout(LayerBase* layer, const char* layout, bool popup, int count,
-                                std::vector<eng::RefPtr<eng::Button>>& buttons, std::vector<eng::Vec2>& positions);
-    // The id of sender in buttons, or -1.
-    static int buttonId(const std::vector<eng::RefPtr<eng::Button>>& buttons, eng::Ref* sender);
-    // Press effect and sound of a store button.
-    static void pressButton(eng::Node* button);
-    // A ready video is requested with `id` (true); otherwise the
+    // Shared with the store popups: a ready video is requested with `id` (true); otherwise the
     // advert-not-ready notice goes onto `screen` (false).
     static bool offerVideo(eng::Node* screen, int id);
 

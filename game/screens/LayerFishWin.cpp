@@ -39,41 +39,19 @@ bool LayerFishWin::init(int coin)
 
     char layout[32];
     std::snprintf(layout, sizeof layout, "Scene_Win_%d.csb", uiData::fishRoleID);
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(layout);
-    if (!root) {
-        eng::log("LayerFishWin: %s isNULL", layout);
-        return false;
-    }
+    eng::RefPtr<eng::Node> root = loadRootLayout(layout);
+    if (!root) return false;
     if (coin > 0) scoreSoundId = MusicHelper::shared()->playEffect("soundfish/score.mp3", true);
-    rootNode = root.get();
-    uiTools::playTimeLineAni(rootNode, layout, true);
-    // The dimmed background stays out of the open effect's scaling.
-    if (eng::RefPtr<eng::Node> bg = rootNode->getChildByName("Panel_bg")) {
-        bg->removeFromParentAndCleanup(false);
-        addChild(bg.get());
-    }
-    addChild(rootNode);
-    rootNode->setPosition(360, 640);
-    rootNode->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    placePopupRoot();
 
     coinLabel = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(rootNode, "AtlasLabel_coin"));
-    char name[16];
-    for (int i = 0; i < kButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        auto* button = dynamic_cast<eng::Button*>(rootNode->getChildByName(name));
-        buttonList.emplace_back(button);
-        if (!button) continue;
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
+    bindButtons(kButtonCount, buttonList, nullptr);
     // Nothing to double.
     if (coin == 0 && buttonList[1]) buttonList[1]->setVisible(false);
 
     updateShowScore();
     scheduleUpdate();
-    uiTools::uiOpenEffect(rootNode, {}, 0.4f, 0.3f, 0.3f);
-    MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
+    playOpenEffect(true);
 
     if (uiData::winCountCurDay > kRatePromptAfterWins && !uiData::firstRate) {
         // Saved before the prompt shows, so closing it never asks again.
@@ -116,16 +94,8 @@ void LayerFishWin::stopScoreSound()
 
 void LayerFishWin::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(id)].get(), {}, 0.3f, 0.9f, 0.9f);
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     stopScoreSound();
     if (id == 0) {
         ShowNewFish();
@@ -139,10 +109,7 @@ void LayerFishWin::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
         closeNow();
         return;
     }
-    if (auto notice = ObjEffectExp::create(ObjEffectExp::kNoVideo)) {
-        notice->setPosition(360, 640);
-        addChild(notice.get(), kPopupZ);
-    }
+    showNoVideoNotice(this);
 }
 
 void LayerFishWin::closeNow()

@@ -24,11 +24,6 @@ public:
     bool init() override;
     void setEndAniCallFunc(std::function<void()> fn) { onConsentDone = std::move(fn); }
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
-    void menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
     void menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
     void update(float dt) override;
 

@@ -19,10 +19,6 @@ class LayerRateSecond : public LayerBase {
     ~LayerRateSecond() override;
 
     bool init() override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
     void menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
 
     std::vector<eng::RefPtr<eng::Button>> buttonList;

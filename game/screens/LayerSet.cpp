@@ -25,9 +25,8 @@ LayerSet::~LayerSet() = default;
 bool LayerSet::init()
 {
     if (!LayerBase::init()) return false;
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kSetLayout);
+    eng::RefPtr<eng::Node> root = loadRootLayout(kSetLayout, false, false);
     if (!root) return false;
-    rootNode = root.get();
     addChild(rootNode);
 
     using Handler = void (LayerSet::*)(eng::Ref*, eng::Widget::TouchEventType);
@@ -52,20 +51,7 @@ bool LayerSet::init()
     music->setm_bPlayEffect(music->getm_bPlayEffect());
     showSwitches();
 
-    char name[32];
-    for (int i = 0; i < kWebButtonCount; ++i) {
-        std::snprintf(name, sizeof name, "Button_Node_%d", i);
-        eng::Node* holder = rootNode->getChildByName(name);
-        std::snprintf(name, sizeof name, "Button_%d", i);
-        eng::Node* found = holder ? uiTools::seekNodeByName(holder, name) : rootNode->getChildByName(name);
-        auto* button = dynamic_cast<eng::Button*>(found);
-        buttonList.emplace_back(button);
-        buttonPosList.push_back(button ? button->getPosition() : eng::Vec2());
-        if (!button) continue;
-        button->setPressedActionEnabled(true);
-        button->addTouchEventListener(
-            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuItemsCallback(sender, type); });
-    }
+    bindButtons(kWebButtonCount, buttonList, &buttonPosList, {.search = ButtonSearch::InButtonNode});
     return true;
 }
 
@@ -112,29 +98,15 @@ void LayerSet::menuMusicCallback(eng::Ref*, eng::Widget::TouchEventType type)
 
 void LayerSet::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    int id = -1;
-    for (size_t i = 0; i < buttonList.size(); ++i)
-        if (buttonList[i] && buttonList[i].get() == sender) id = static_cast<int>(i);
+    const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        uiTools::uiButtonPressedEffect(buttonList[static_cast<size_t>(id)].get(), {}, 0.3f, 0.9f, 0.9f);
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
     // The browser reports nothing back; a page it cannot open changes nothing.
     if (auto* app = eng::Application::getInstance()) app->openURL(kWebPages[id]);
 }
 
 void LayerSet::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
 {
-    if (type == eng::Widget::TouchEventType::BEGAN) {
-        MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
-        return;
-    }
-    if (type != eng::Widget::TouchEventType::ENDED) return;
-    uiTools::uiExitEffect(
-        rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
+    closeOnRelease(type);
 }
 
 // A page of the pager: touches pass on so it can be swiped.

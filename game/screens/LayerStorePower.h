@@ -1,38 +1,16 @@
 #pragma once
-// The life store popup: "Button_0" closes it, "Button_1" asks for a
-// rewarded video (reward 11) and closes it when one is ready. The home pager
-// opens it while lives are below 30, the fishing page when none are left.
-// Without a video the advert-not-ready notice shows and the popup stays.
-// Modal: every touch is claimed.
-#include "engine/ui/Button.h"
-#include "game/ui/LayerBase.h"
+// The life store popup: "Button_1" asks for rewarded video 11, paid by
+// btAddLife (10 lives). The home pager opens it while lives are below 30,
+// the fishing page when none are left.
+#include "game/screens/StorePopup.h"
 
-#include <vector>
-
-class LayerStorePower : public LayerBase {
+class LayerStorePower : public StorePopup {
   public:
-    static constexpr int kButtonCount = 2;
-
     // Null when the layout cannot be loaded.
     static eng::RefPtr<LayerStorePower> create();
     const char* getTypeName() const override { return "LayerStorePower"; }
     ~LayerStorePower() override;
 
-    void update(float dt) override;
-    bool init() override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
-    // Exit effect, then removal (bound to no button).
-    void menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
-    void menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type) override;
-
-    // Asks the host for a rewarded video with that id when one is ready.
-    void ShowVideo(int id);
-    // Reward 11: 10 lives fly in on the home pager.
-    static void btAddLife();
-
-    std::vector<eng::RefPtr<eng::Button>> buttonList;
-    std::vector<eng::Vec2> buttonPosList;
+  private:
+    LayerStorePower();
 };

@@ -13,6 +13,7 @@
 #include "game/state/uiData.h"
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/Tools.h"
+#include "tests/game/screens/HeadlessContent.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,25 +24,14 @@
 
 namespace {
 
-struct FakeHost : Host {
-    bool videoReady = false;
-    bool hasRewardAd() override { return videoReady; }
-    void showRewardAd(int) override {}
-    void rate() override {}
-    void showAdExitDialog() override {}
-};
+using FakeHost = VideoHost;
 
 class AquariaPageTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
-        auto* fu = eng::FileUtils::getInstance();
-        fu->setDefaultResourceRootPath(HOOKLY_BIN_DIR);
-        fu->setSearchPaths({"res"});
-        writable = std::filesystem::temp_directory_path() / ("hookly_aquaria_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(writable);
-        fu->setWritablePath(writable.string() + "/");
+        writable = useBuiltContent("aquaria");
         freshState();
         setHost(&host);
         HostBridge::clearCalls();
@@ -57,8 +47,7 @@ class AquariaPageTest : public ::testing::Test {
         Tools::setRandomSource({});
         uiData::resetToLoadValues();
         LayerFishHome::fishOpenCount = 0;
-        std::error_code ec;
-        std::filesystem::remove_all(writable, ec);
+        dropWritable(writable);
     }
 
     static void freshState()

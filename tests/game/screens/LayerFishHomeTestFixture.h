@@ -19,18 +19,14 @@
 #include "game/screens/LayerFishHome.h"
 #include "game/state/uiData.h"
 #include "game/ui/Tools.h"
+#include "tests/game/screens/HeadlessContent.h"
 
 class HomeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
-        auto* fu = eng::FileUtils::getInstance();
-        fu->setDefaultResourceRootPath(HOOKLY_BIN_DIR);
-        fu->setSearchPaths({"res"});
-        writable = std::filesystem::temp_directory_path() / ("hookly_home_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(writable);
-        fu->setWritablePath(writable.string() + "/");
+        writable = useBuiltContent("home");
         uiData::resetToLoadValues();
         uiData::getInstance();
         uiData::fishTeachIndex = 7;
@@ -61,8 +57,7 @@ protected:
         HostBridge::setRewardHandler({});
         eng::setLogSink({});
         uiData::resetToLoadValues();
-        std::error_code ec;
-        std::filesystem::remove_all(writable, ec);
+        dropWritable(writable);
     }
 
     static void step(int frames)

@@ -14,6 +14,7 @@
 #include "game/state/uiRms.h"
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/Tools.h"
+#include "tests/game/screens/HeadlessContent.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,13 +25,7 @@
 
 namespace {
 
-struct FakeHost : Host {
-    bool videoReady = false;
-    bool hasRewardAd() override { return videoReady; }
-    void showRewardAd(int) override {}
-    void rate() override {}
-    void showAdExitDialog() override {}
-};
+using FakeHost = VideoHost;
 
 class FishInfoPageTest : public ::testing::Test {
   protected:
@@ -39,12 +34,7 @@ class FishInfoPageTest : public ::testing::Test {
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
-        auto* fu = eng::FileUtils::getInstance();
-        fu->setDefaultResourceRootPath(HOOKLY_BIN_DIR);
-        fu->setSearchPaths({"res"});
-        writable = std::filesystem::temp_directory_path() / ("hookly_fishinfo_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(writable);
-        fu->setWritablePath(writable.string() + "/");
+        writable = useBuiltContent("fishinfo");
         uiData::resetToLoadValues();
         uiData::getInstance();
         Tools::setRandomSource({});
@@ -63,8 +53,7 @@ class FishInfoPageTest : public ::testing::Test {
         eng::setLogSink({});
         uiData::resetToLoadValues();
         LayerFishHome::curPageIndex = 2;
-        std::error_code ec;
-        std::filesystem::remove_all(writable, ec);
+        dropWritable(writable);
     }
 
     // Fills the collection with `count` kinds (ids 1, 2, …) at `level`.

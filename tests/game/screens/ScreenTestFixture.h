@@ -14,6 +14,7 @@
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/ObjEffectExp.h"
+#include "tests/game/screens/HeadlessContent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -36,13 +37,8 @@ class ScreenTest : public ::testing::Test {
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
-        auto* fu = eng::FileUtils::getInstance();
-        fu->setDefaultResourceRootPath(HOOKLY_BIN_DIR); // the folder holding "res"
-        fu->setSearchPaths({"res"});
+        writable = useBuiltContent("screens");
         eng::LayoutLoader::clearCache();
-        writable = std::filesystem::temp_directory_path() / ("hookly_screens_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(writable);
-        fu->setWritablePath(writable.string() + "/");
         uiData::resetToLoadValues();
         uiData::getInstance(); // no save yet: the fresh-start values
         eng::AudioEngine::setInstance(&audio);
@@ -69,8 +65,7 @@ class ScreenTest : public ::testing::Test {
         eng::setLogSink({});
         eng::LayoutLoader::clearCache();
         uiData::resetToLoadValues();
-        std::error_code ec;
-        std::filesystem::remove_all(writable, ec);
+        dropWritable(writable);
     }
 
     // Runs the home pager in place of the test scene (tutorial finished).

@@ -210,7 +210,9 @@ def docs(t):
             proj("ProjectNode_GoldPig", "Node_Act_GoldPig.csb", (130, 380)),
             spr("", "ui/bar.png", (590, 390), scale=[0.6, 1]), spr("", "ui/btn_tank.png", (530, 392), scale=0.5),
             lbl("AtlasLabel_num", "0", "num_white", (610, 390), t)]),
-        btn("Button_0", "ui/btn_pool.png", (440, 260), z=25)]), tl(60, []))
+        btn("Button_0", "ui/btn_pool.png", (440, 260), z=25),
+        # Shown only when the aquarium is opened over the fishing page.
+        btn("Button_Close", "ui/btn_close.png", (640, 1100), z=30, visible=False)]), tl(60, []))
     d["Node_Act_Grass"] = document(N("Node", "Grass", children=[spr("Sprite_grass", "ui/grass.png")]),
                                    tl(120, [bob("Sprite_grass", (0, 0), 120, 6)]))
     d["Node_Act_GoldPig"] = document(N("Node", "GoldPig", children=[

@@ -47,7 +47,14 @@ void openSettings(eng::Node* page) { addTo(page, "LayerSet", [] { return LayerSe
 
 void openAquarium(eng::Node* page)
 {
-    addTo(page, "LayerFishAquaria", [] { return LayerFishAquaria::create(); }, kTopZOrder);
+    addTo(
+        page, "LayerFishAquaria",
+        [] {
+            auto aquaria = LayerFishAquaria::create();
+            if (aquaria) aquaria->showAsPopup();
+            return aquaria;
+        },
+        kTopZOrder);
 }
 
 void openLifeStore()

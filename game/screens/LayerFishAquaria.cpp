@@ -167,15 +167,35 @@ void LayerFishAquaria::btGetCoinByVideo()
 
 bool LayerFishAquaria::onTouchBegan(eng::Touch*, eng::Event*)
 {
-    return false;
+    // As a page it never claims a touch, so the pager receives the swipe.
+    return asPopup;
 }
 void LayerFishAquaria::onTouchMoved(eng::Touch*, eng::Event*) {}
 void LayerFishAquaria::onTouchEnded(eng::Touch*, eng::Event*) {}
 void LayerFishAquaria::onTouchCancelled(eng::Touch*, eng::Event*) {}
 
-void LayerFishAquaria::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType)
+void LayerFishAquaria::showAsPopup()
 {
-    playExitEffect();
+    asPopup = true;
+    auto* close = dynamic_cast<eng::Button*>(rootNode ? rootNode->getChildByName("Button_Close") : nullptr);
+    if (!close) return;
+    close->setVisible(true);
+    close->addTouchEventListener([this](eng::Ref* sender, eng::Widget::TouchEventType type) {
+        menuCloseCallback(sender, type);
+    });
+}
+
+void LayerFishAquaria::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
+{
+    if (type == eng::Widget::TouchEventType::BEGAN) {
+        playPressEffect(dynamic_cast<eng::Node*>(sender));
+        return;
+    }
+    if (type != eng::Widget::TouchEventType::ENDED) return;
+    // The page's root is not centred, so the popup leaves without the
+    // scaling exit effect.
+    eng::RefPtr<LayerFishAquaria> self(this);
+    removeFromParentAndCleanup(true);
 }
 
 void LayerFishAquaria::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)

@@ -50,6 +50,11 @@ class LayerFishAquaria : public LayerBase {
     void ShowVideoGetCoin();
     // Reward 1 earned: the pool flies into the coin balance; the pool becomes 1.
     void btGetCoinByVideo();
+    // Opened over the fishing page rather than as the pager's page: shows its
+    // close button and claims the touches that reach it, so the hidden page
+    // below can neither be played blind nor keep the aquarium on it for good.
+    void showAsPopup();
+    bool isPopup() const { return asPopup; }
 
     // Drop interval of a kind in frames: (id mod 10) × 100 + 900.
     static int dropPeriod(int fishId) { return (fishId % 10) * 100 + 900; }
@@ -76,4 +81,5 @@ class LayerFishAquaria : public LayerBase {
     int loadedEntries = 0;
     int fishMade = 0;
     int showCoin = 0;
+    bool asPopup = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/LayerFishing.h"
+#include "game/screens/LayerFishAquaria.h"
 #include "game/state/uiDataTime.h"
 
 namespace {
@@ -157,4 +158,34 @@ TEST_F(HomeTest, BackKeySavesBeforeTheExitDialog)
     EXPECT_EQ(host.exitDialogs, 1);
     EXPECT_TRUE(host.saveExisted);
     EXPECT_NE(host.dayStamp, 0);
+}
+
+TEST_F(HomeTest, AquariumOpenedOverTheFishingPageClaimsTouchesAndCloses)
+{
+    uiData::fishTeachIndex = 100; // no tutorial overlay in the way
+    startHome();
+    ASSERT_NE(home->fishingPage, nullptr);
+    auto popupOnPage = [this]() -> LayerFishAquaria* {
+        for (auto& c : home->fishingPage->getChildren())
+            if (auto* a = dynamic_cast<LayerFishAquaria*>(c.get())) return a;
+        return nullptr;
+    };
+    tap(home->fishingPage->getButton(3));
+    LayerFishAquaria* popup = popupOnPage();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isPopup());
+    EXPECT_FALSE(home->aquariaPage->isPopup()); // the pager's own page stays a page
+    auto* close = popup->rootNode->getChildByName("Button_Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_FALSE(home->aquariaPage->rootNode->getChildByName("Button_Close")->isVisible());
+
+    // The hidden play button under the popup does not start a round.
+    const int lives = uiData::fishLifeNum;
+    tap(home->fishingPage->getButton(4));
+    EXPECT_EQ(home->fishingPage->getRoundState(), 0);
+    EXPECT_EQ(uiData::fishLifeNum, lives);
+
+    tap(close);
+    EXPECT_EQ(popupOnPage(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "game/screens/LayerFishWin.h"
 #include "game/screens/LayerSet.h"
 #include "game/screens/LayerStorePower.h"
+#include "game/state/uiData.h"
 
 namespace FishingScreens {
 
@@ -43,7 +44,17 @@ void setHomeBottomBarVisible(bool visible)
 
 int& fishOpenCount() { return LayerFishHome::fishOpenCount; }
 
-void openSettings(eng::Node* page) { addTo(page, "LayerSet", [] { return LayerSet::create(); }, kTopZOrder); }
+void openSettings(eng::Node* page)
+{
+    addTo(
+        page, "LayerSet",
+        [] {
+            auto settings = LayerSet::create();
+            if (settings) settings->showAsPopup();
+            return settings;
+        },
+        kTopZOrder);
+}
 
 void openAquarium(eng::Node* page)
 {
@@ -72,9 +83,27 @@ void openRoundResult(int score, int catches)
     addTo(fishHome(), "LayerFishWin", [score] { return LayerFishWin::create(score); }, kPopupZOrder);
 }
 
+// The line-upgrade overlay masks everything but the line button, and buying
+// the line puts up the hook-upgrade overlay at once, which masks everything
+// but the hook button. Shown to a player who cannot pay for both, they would
+// leave no way back to the play button; the step then waits for a later
+// round's end, when the coins suffice.
+static bool canBuyLineThenHook()
+{
+    const uiData* data = uiData::getInstance();
+    int line = 0;
+    int hook = 0;
+    if (!data->getLineUpgradeCost(uiData::fishLineM, line) || !data->getHookUpgradeCost(uiData::fishHookNum, hook))
+        return false;
+    return static_cast<long long>(uiData::getCoins()) >= static_cast<long long>(line) + hook;
+}
+
 void showTeach(int id)
 {
-    if (LayerFishHome* home = LayerFishHome::fishHomeInstance) home->addTeach(id);
+    LayerFishHome* home = LayerFishHome::fishHomeInstance;
+    if (!home) return;
+    if (id == 2 && !canBuyLineThenHook()) return;
+    home->addTeach(id);
 }
 
 void addTeachBtMap()

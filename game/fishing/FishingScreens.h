@@ -31,7 +31,8 @@ void openChoseRole();
 void openChoseShip();
 // LayerFishWin with the round score on the home at z 999.
 void openRoundResult(int score, int catches);
-// LayerTeach::create(id) on the home at z 999, tag 1002.
+// LayerTeach::create(id) on the home at z 999, tag 1002. The line-upgrade
+// overlay (2) waits until the coins pay for the line and then the hook.
 void showTeach(int id);
 // LayerFishHome::addTeachBtMap: the sea-map hint after a line upgrade.
 void addTeachBtMap();

@@ -32,6 +32,7 @@ class TextAtlas;
 
 class LayerFishing : public LayerBase {
 public:
+    const char* getTypeName() const override { return "LayerFishing"; }
     enum RoundState { kIdle = 0, kCasting = 1, kRising = 2, kReelingUp = 3 };
     static constexpr int kButtonCount = 8;
     static constexpr int kTagTouchHint = 1001;

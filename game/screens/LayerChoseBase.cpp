@@ -194,7 +194,7 @@ void LayerChoseBase::onTouchEnded(eng::Touch*, eng::Event*)
     scaleName(getNameSprite(pageView_->getCurrentPageIndex()), 1.0f);
 }
 
-void LayerChoseBase::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
+void LayerChoseBase::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    closeOnRelease(type);
+    closeOnRelease(sender, type);
 }

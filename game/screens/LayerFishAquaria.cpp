@@ -55,8 +55,7 @@ bool LayerFishAquaria::init()
     if (down) numLabel = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(down, "AtlasLabel_num"));
 
     // The collect button.
-    bindButtons(1, buttonList, &buttonPosList,
-                {.search = ButtonSearch::Deep, .scaleOnPress = false, .reportMissingIn = kAquariaLayout});
+    bindButtons(1, buttonList, &buttonPosList, {.reportMissingIn = kAquariaLayout});
 
     updateShowScore();
     loadOpenFish();

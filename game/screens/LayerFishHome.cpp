@@ -169,7 +169,11 @@ void LayerFishHome::onKeyReleased(int keyCode, eng::Event*)
     HostBridge::showAdExitDialog();
 }
 
-void LayerFishHome::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType) {}
+// The common close pattern; no home control is bound to it.
+void LayerFishHome::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
+{
+    closeOnRelease(sender, type);
+}
 
 void LayerFishHome::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {

@@ -1,6 +1,7 @@
 // LayerFishHome: the rewarded-video dispatcher and the coin and life fly-ins.
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "game/platform/Host.h"
@@ -97,7 +98,12 @@ void LayerFishHome::addCoinAct(int count, eng::Vec2 point, int effectId)
     char layout[48];
     std::snprintf(layout, sizeof layout, "res/Node_Act_EXP_Coin_ID_%d.csb", effectId);
     eng::RefPtr<eng::Node> node = eng::LayoutLoader::createNode(layout);
-    if (!node) return;
+    if (!node) {
+        // Without the animation the coins are still granted.
+        eng::log("LayerFishHome: %s isNULL", layout);
+        EndOfAddCoinActDelay(nullptr, count);
+        return;
+    }
     eng::Node* text = node->getChildByName("Node_Text");
     auto* label = dynamic_cast<eng::TextAtlas*>(text ? uiTools::seekNodeByName(text, "AtlasLabel_add_score") : nullptr);
     if (label) label->setString(uiData::getDataNumK(count));
@@ -121,7 +127,11 @@ void LayerFishHome::addFlyLife(int count, eng::Vec2 point)
     char layout[48];
     std::snprintf(layout, sizeof layout, "res/Node_Add_Score_%d.csb", 2);
     eng::RefPtr<eng::Node> node = eng::LayoutLoader::createNode(layout);
-    if (!node) return;
+    if (!node) {
+        eng::log("LayerFishHome: %s isNULL", layout);
+        funcAddLifeDelay(nullptr, count);
+        return;
+    }
     char text[16];
     std::snprintf(text, sizeof text, ".%d", count);
     if (auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(node.get(), "AtlasLabel_add_score")))

@@ -37,7 +37,13 @@ eng::RefPtr<LayerFishInfo> LayerFishInfo::create()
     return layer;
 }
 
-LayerFishInfo::~LayerFishInfo() = default;
+LayerFishInfo::~LayerFishInfo()
+{
+    // Button_0 can remove the page while the home still runs; its rewards
+    // and page switches must not reach a page that is gone.
+    if (LayerFishHome* home = LayerFishHome::fishHomeInstance)
+        if (home->fishInfoPage == this) home->fishInfoPage = nullptr;
+}
 
 void LayerFishInfo::setShown(eng::Node* n, bool visible)
 {
@@ -50,8 +56,7 @@ bool LayerFishInfo::init()
     eng::RefPtr<eng::Node> root = loadRootLayout(kInfoLayout, true, false);
     if (!root) return false;
     placePopupRoot();
-    bindButtons(kButtonCount, buttonList, &buttonPosList,
-                {.search = ButtonSearch::Deep, .scaleOnPress = false, .reportMissingIn = kInfoLayout});
+    bindButtons(kButtonCount, buttonList, &buttonPosList, {.reportMissingIn = kInfoLayout});
     btLeft = buttonList[1].get();
     btRight = buttonList[2].get();
     btGet = buttonList[3].get();
@@ -334,6 +339,8 @@ void LayerFishInfo::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventT
     static constexpr Action kActions[kButtonCount] = {nullptr, &LayerFishInfo::ShowBtLeft, &LayerFishInfo::ShowBtRight,
                                                       &LayerFishInfo::ShowAddLife, nullptr};
     if (id == 0) {
+        // Removal happens while the button is still reporting.
+        eng::RefPtr<LayerFishInfo> self(this);
         removeFromParentAndCleanup(true);
     } else if (id == 4) {
         if (HostBridge::hasRewardAd())

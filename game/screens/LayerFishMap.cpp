@@ -113,9 +113,9 @@ void LayerFishMap::popName(int page)
 
 void LayerFishMap::onTouchEnded(eng::Touch*, eng::Event*) { popName(pageView->getCurrentPageIndex()); }
 
-void LayerFishMap::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType)
+void LayerFishMap::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    playExitEffect();
+    closeOnRelease(sender, type);
 }
 
 void LayerFishMap::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType type)

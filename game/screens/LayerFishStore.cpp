@@ -65,9 +65,9 @@ void LayerFishStore::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEvent
     offerVideo(this, id == 0 ? RewardId::StoreLife : RewardId::StoreCoin);
 }
 
-void LayerFishStore::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
+void LayerFishStore::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    closeOnRelease(type);
+    closeOnRelease(sender, type);
 }
 
 void LayerFishStore::update(float) {}

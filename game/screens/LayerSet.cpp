@@ -104,15 +104,15 @@ void LayerSet::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType t
     if (auto* app = eng::Application::getInstance()) app->openURL(kWebPages[id]);
 }
 
-void LayerSet::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
+void LayerSet::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    closeOnRelease(type);
+    closeOnRelease(sender, type);
 }
 
-// A page of the pager: touches pass on so it can be swiped.
+// As a page of the pager touches pass on, so it can be swiped.
 bool LayerSet::onTouchBegan(eng::Touch*, eng::Event*)
 {
-    return false;
+    return asPopup_;
 }
 void LayerSet::onTouchMoved(eng::Touch*, eng::Event*) {}
 void LayerSet::onTouchEnded(eng::Touch*, eng::Event*) {}

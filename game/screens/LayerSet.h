@@ -2,8 +2,8 @@
 // The settings screen: music and sound switches (saved at once) and the
 // privacy-policy and terms-of-use pages. Page 4 of the home pager, and a
 // popup over the fishing page from its settings button; "Button_Close"
-// removes it after the exit effect in both cases. It never claims a touch,
-// so the pager can be swiped over it.
+// removes it after the exit effect in both cases. As a page it never claims
+// a touch, so the pager can be swiped over it; as a popup it claims them.
 //
 // Buttons: "Button_Close", "Button_Sound", "Button_Music" by name; the web
 // buttons 0 (privacy policy) and 1 (terms of use) are "Button_%d", inside
@@ -37,6 +37,11 @@ class LayerSet : public LayerBase {
     // "Button_Music": toggles the music switch, resumes or pauses it, saves.
     void menuMusicCallback(eng::Ref* sender, eng::Widget::TouchEventType type);
 
+    // Opened over the fishing page rather than as the pager's page: claims
+    // the touches that reach it, so the page below cannot be played blind.
+    void showAsPopup() { asPopup_ = true; }
+    bool isPopup() const { return asPopup_; }
+
     eng::Button* getSoundButton() const { return soundButton_; }
     eng::Button* getMusicButton() const { return musicButton_; }
     eng::Button* getCloseButton() const { return closeButton_; }
@@ -50,4 +55,5 @@ class LayerSet : public LayerBase {
     eng::Button* closeButton_ = nullptr;
     eng::Button* soundButton_ = nullptr;
     eng::Button* musicButton_ = nullptr;
+    bool asPopup_ = false;
 };

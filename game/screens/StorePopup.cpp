@@ -38,7 +38,7 @@ void StorePopup::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType
     if (id == 0 || LayerFishStore::offerVideo(this, videoId_)) removeFromParentAndCleanup(true);
 }
 
-void StorePopup::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType type)
+void StorePopup::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    closeOnRelease(type);
+    closeOnRelease(sender, type);
 }

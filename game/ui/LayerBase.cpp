@@ -106,9 +106,10 @@ void LayerBase::playExitEffect()
         rootNode, [this](eng::Node* n) { uiExitActionEnd(n); }, 0.4f, 0.1f, 0.1f);
 }
 
-void LayerBase::closeOnRelease(eng::Widget::TouchEventType type)
+void LayerBase::closeOnRelease(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
     if (type == eng::Widget::TouchEventType::BEGAN) {
+        if (auto* node = dynamic_cast<eng::Node*>(sender)) uiTools::uiButtonPressedEffect(node, {}, 0.3f, 0.9f, 0.9f);
         MusicHelper::shared()->playEffect("soundfish/btbutton.mp3");
         return;
     }

@@ -77,8 +77,9 @@ protected:
     void playOpenEffect(bool withSound);
     // Exit effect on the root, then removal.
     void playExitEffect();
-    // Close-button convention: click sound on press, exit effect on release.
-    void closeOnRelease(eng::Widget::TouchEventType type);
+    // Close-button convention: press effect and click sound on press, exit
+    // effect on release.
+    void closeOnRelease(eng::Ref* sender, eng::Widget::TouchEventType type);
     // Binds "Button_0" … "Button_<count-1>" to menuItemsCallback. A missing
     // one keeps its slot (null, position (0, 0)) so the ids of the others
     // stay put; positions may be null.

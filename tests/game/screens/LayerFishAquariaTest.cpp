@@ -113,6 +113,8 @@ TEST_F(AquariaPageTest, FreshStartShowsThePoolAndOnlyBubbles)
     EXPECT_EQ(page->numLabel->getString(), "0");
     ASSERT_EQ(page->getSeaObjects().size(), 4u);
     EXPECT_EQ(countKind(ObjFish::kBubble), 4);
+    ASSERT_NE(page->buttonList[0], nullptr);
+    EXPECT_TRUE(page->buttonList[0]->isPressedActionEnabled());
     step(1900);
     EXPECT_TRUE(coins().empty());
     EXPECT_EQ(uiData::curAquariaCoin, 1000);

@@ -3,6 +3,7 @@
 #include "tests/game/screens/LayerFishHomeTestFixture.h"
 
 #include "engine/ui/TextAtlas.h"
+#include "game/fishing/FishingScreens.h"
 #include "game/fishing/LayerFishing.h"
 #include "game/fishing/LayerTeach.h"
 #include "game/platform/jni/VarnSDK.h"
@@ -143,4 +144,36 @@ TEST_F(HomeTest, TutorialMapStepOpensTheMapOnMapOne)
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(static_cast<LayerFishMap*>(maps[0])->pageView->getCurrentPageIndex(), 1);
     EXPECT_EQ(LayerFishMap::TeachPageIndex, -1);
+}
+
+TEST_F(HomeTest, UpgradeStepsWaitUntilBothUpgradesCanBePaid)
+{
+    uiData::fishTeachIndex = 2;
+    startHome();
+    int line = 0;
+    int hook = 0;
+    ASSERT_TRUE(uiData::getInstance()->getLineUpgradeCost(uiData::fishLineM, line));
+    ASSERT_TRUE(uiData::getInstance()->getHookUpgradeCost(uiData::fishHookNum, hook));
+    // Enough for the line alone would strand the player behind the hook overlay.
+    for (int coins : {line - 1, line + hook - 1}) {
+        uiData::curCoin = coins;
+        FishingScreens::showTeach(2);
+        EXPECT_EQ(home->getChildByTag(1002), nullptr) << coins;
+    }
+    uiData::curCoin = line + hook;
+    FishingScreens::showTeach(2);
+    ASSERT_NE(home->getChildByTag(1002), nullptr);
+    step(1);
+
+    tap(home->fishingPage->getButton(1));
+    auto* next = dynamic_cast<LayerTeach*>(home->getChildByTag(1002));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->teachId, 3);
+    EXPECT_EQ(uiData::fishTeachIndex, 3);
+    step(1);
+
+    tap(home->fishingPage->getButton(2));
+    EXPECT_EQ(home->getChildByTag(1002), nullptr);
+    EXPECT_EQ(uiData::fishTeachIndex, 4);
+    EXPECT_EQ(uiData::curCoin, 0);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/LayerFishing.h"
 #include "game/screens/LayerFishAquaria.h"
+#include "game/screens/LayerSet.h"
 #include "game/state/uiDataTime.h"
 
 namespace {
@@ -188,4 +189,20 @@ TEST_F(HomeTest, AquariumOpenedOverTheFishingPageClaimsTouchesAndCloses)
 
     tap(close);
     EXPECT_EQ(popupOnPage(), nullptr);
+}
+
+TEST_F(HomeTest, SettingsOpenedOverTheFishingPageClaimTouches)
+{
+    uiData::fishTeachIndex = 100;
+    startHome();
+    tap(home->fishingPage->getButton(0));
+    LayerSet* settings = nullptr;
+    for (auto& c : home->fishingPage->getChildren())
+        if (auto* s = dynamic_cast<LayerSet*>(c.get())) settings = s;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isPopup());
+    const int lives = uiData::fishLifeNum;
+    tap(home->fishingPage->getButton(4)); // hidden under the settings
+    EXPECT_EQ(home->fishingPage->getRoundState(), 0);
+    EXPECT_EQ(uiData::fishLifeNum, lives);
 }

@@ -309,6 +309,37 @@ TEST_F(FishInfoPageTest, StepButtonsStopAtTheEnds)
     EXPECT_EQ(page->getSelectIndex(), 1);
 }
 
+TEST_F(FishInfoPageTest, ButtonsScaleTheirChildrenWhenPressed)
+{
+    open();
+    for (int id = 0; id < LayerFishInfo::kButtonCount; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(button(id), nullptr);
+        EXPECT_TRUE(button(id)->isPressedActionEnabled());
+    }
+}
+
+TEST_F(FishInfoPageTest, ClosingTheHomesPageLeavesTheHomeWithoutIt)
+{
+    fillCollection(2, 1);
+    uiData::fishTeachIndex = 7;
+    scene = LayerFishHome::createScene();
+    ASSERT_TRUE(scene);
+    eng::Director::getInstance()->runWithScene(scene.get());
+    step(1);
+    LayerFishHome* home = LayerFishHome::fishHomeInstance;
+    ASSERT_NE(home, nullptr);
+    page = home->fishInfoPage;
+    ASSERT_NE(page, nullptr);
+    page->menuItemsCallback(button(0), eng::Widget::TouchEventType::BEGAN);
+    page->menuItemsCallback(button(0), eng::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(home->fishInfoPage, nullptr);
+    // A later upgrade reward and page switches find no page and do nothing.
+    LayerFishHome::onRewardVideoAdResult(true, 5);
+    step(2);
+    EXPECT_EQ(uiData::fishInfoBox[0].level, 1);
+}
+
 TEST_F(FishInfoPageTest, AnEmptyCollectionShowsNoDetailsAndIgnoresTheButtons)
 {
     open();

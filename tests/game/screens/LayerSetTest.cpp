@@ -107,11 +107,13 @@ TEST_F(LayerSetTest, WebButtonsOpenTheirPagesWithOrWithoutAHolderNode)
     eng::Application::setUrlOpener({});
 }
 
-TEST_F(LayerSetTest, CloseRemovesAfterTheExitEffectAndTouchesPassThrough)
+TEST_F(LayerSetTest, CloseRemovesAfterTheExitEffectAndOnlyThePopupClaimsTouches)
 {
     open();
     auto touch = eng::RefPtr<eng::Touch>(new eng::Touch());
     EXPECT_FALSE(screen->onTouchBegan(touch.get(), nullptr));
+    screen->showAsPopup(); // over the fishing page nothing below may react
+    EXPECT_TRUE(screen->onTouchBegan(touch.get(), nullptr));
     tap(screen->getCloseButton());
     EXPECT_NE(screen->getParent(), nullptr);
     step(30);

@@ -15,7 +15,6 @@
 #include <cstdio>
 
 static constexpr const char* kLayout = "Scene_FishNew.csb";
-static constexpr const char* kLifeFlyLayout = "res/Node_Add_Score_2.csb";
 static const eng::Vec2 kCoinFlyFrom(360, 760);
 
 eng::RefPtr<LayerFishGood> LayerFishGood::create(int fishId)
@@ -64,34 +63,18 @@ void LayerFishGood::update(float) {}
 void LayerFishGood::addFlyLife(int count, eng::Vec2 point)
 {
     MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");
-    eng::RefPtr<eng::Node> node = eng::LayoutLoader::createNode(kLifeFlyLayout);
+    eng::RefPtr<eng::Node> node = uiTools::createAddScoreNode(2, count);
     if (!node) {
         // Without the animation the lives are still granted.
         funcAddLifeDelay(nullptr, count);
         return;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, ".%d", count);
-    if (auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(node.get(), "AtlasLabel_add_score")))
-        label->setString(text);
     node->setPosition(point);
     addChild(node.get(), 2);
     lifeFly_ = node.get();
     lifeFlyCount_ = count;
-    eng::ActionTimeline* timeline = uiTools::playTimeLineAni(lifeFly_, kLifeFlyLayout, true);
-    if (!timeline) {
-        funcAddLifeDelay(lifeFly_, count);
-        return;
-    }
     eng::Node* raw = lifeFly_;
-    timeline->setLastFrameCallFunc([this, raw, count, timeline] {
-        // Clearing destroys this closure, so everything it needs is copied first.
-        LayerFishGood* self = this;
-        eng::Node* flown = raw;
-        const int lives = count;
-        timeline->clearLastFrameCallFunc();
-        self->funcAddLifeDelay(flown, lives);
-    });
+    uiTools::playTimeLineAniThen(raw, uiTools::addScoreLayout(2), [this, raw, count] { funcAddLifeDelay(raw, count); });
 }
 
 void LayerFishGood::funcAddLifeDelay(eng::Node* node, int count)

@@ -51,23 +51,6 @@ const RewardPayout kPayouts[RewardId::StorePowerLife + 1] = {
     {[](LayerFishHome*) { LayerStorePower::btAddLife(); }, nullptr},
 };
 
-// Plays a fly-in's timeline looping and runs `onEnd` the first time it
-// reaches its last frame.
-void playOnce(eng::Node* node, const char* layout, std::function<void()> onEnd)
-{
-    eng::ActionTimeline* timeline = uiTools::playTimeLineAni(node, layout, true);
-    if (!timeline) {
-        onEnd();
-        return;
-    }
-    timeline->setLastFrameCallFunc([timeline, onEnd = std::move(onEnd)] {
-        // Clearing destroys this closure: keep the step to run first.
-        std::function<void()> run = onEnd;
-        timeline->clearLastFrameCallFunc();
-        run();
-    });
-}
-
 } // namespace
 
 void LayerFishHome::onRewardVideoAdResult(bool ok, int id)
@@ -110,7 +93,7 @@ void LayerFishHome::addCoinAct(int count, eng::Vec2 point, int effectId)
     node->setPosition(point);
     addChild(node.get(), 2);
     eng::Node* raw = node.get();
-    playOnce(raw, layout, [this, raw, count] { EndOfAddCoinActDelay(raw, count); });
+    uiTools::playTimeLineAniThen(raw, layout, [this, raw, count] { EndOfAddCoinActDelay(raw, count); });
 }
 
 void LayerFishHome::EndOfAddCoinActDelay(eng::Node* node, int count)
@@ -124,22 +107,16 @@ void LayerFishHome::EndOfAddCoinActDelay(eng::Node* node, int count)
 void LayerFishHome::addFlyLife(int count, eng::Vec2 point)
 {
     MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");
-    char layout[48];
-    std::snprintf(layout, sizeof layout, "res/Node_Add_Score_%d.csb", 2);
-    eng::RefPtr<eng::Node> node = eng::LayoutLoader::createNode(layout);
+    eng::RefPtr<eng::Node> node = uiTools::createAddScoreNode(2, count);
     if (!node) {
-        eng::log("LayerFishHome: %s isNULL", layout);
+        eng::log("LayerFishHome: %s isNULL", uiTools::addScoreLayout(2).c_str());
         funcAddLifeDelay(nullptr, count);
         return;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, ".%d", count);
-    if (auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(node.get(), "AtlasLabel_add_score")))
-        label->setString(text);
     node->setPosition(point);
     addChild(node.get(), 2);
     eng::Node* raw = node.get();
-    playOnce(raw, layout, [this, raw, count] { funcAddLifeDelay(raw, count); });
+    uiTools::playTimeLineAniThen(raw, uiTools::addScoreLayout(2), [this, raw, count] { funcAddLifeDelay(raw, count); });
 }
 
 void LayerFishHome::funcAddLifeDelay(eng::Node* node, int count)

@@ -19,7 +19,6 @@
 
 static constexpr const char* kInfoLayout = "Scene_FishInfo.csb";
 static constexpr const char* kTileLayout = "Node_fish_info_item.csb";
-static constexpr const char* kLifeFlyLayout = "res/Node_Add_Score_2.csb";
 static constexpr const char* kUpgradeSound = "soundfish/upgrade.mp3";
 static constexpr const char* kButtonSound = "soundfish/btbutton.mp3";
 
@@ -221,27 +220,18 @@ void LayerFishInfo::ShowAddLife()
 void LayerFishInfo::addFlyLife(int amount, eng::Vec2 at)
 {
     MusicHelper::shared()->playEffect(kUpgradeSound);
-    eng::RefPtr<eng::Node> node = eng::LayoutLoader::createNode(kLifeFlyLayout);
+    eng::RefPtr<eng::Node> node = uiTools::createAddScoreNode(2, amount);
     if (!node) {
         // Without the counter the lives are still granted.
         uiData::fishLifeNum += amount;
         uiRms::writeRMS();
         return;
     }
-    eng::ActionTimeline* timeline = uiTools::playTimeLineAni(node.get(), kLifeFlyLayout, true);
-    if (auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(node.get(), "AtlasLabel_add_score")))
-        label->setString("." + std::to_string(amount));
     node->setPosition(at);
     addChild(node.get(), 999);
     eng::Node* raw = node.get();
-    // Only the first end counts: the callback clears itself.
-    if (timeline)
-        timeline->setLastFrameCallFunc([this, raw, timeline, amount] {
-            timeline->clearLastFrameCallFunc();
-            funcAddLifeDelay(raw, amount);
-        });
-    else
-        funcAddLifeDelay(raw, amount);
+    uiTools::playTimeLineAniThen(raw, uiTools::addScoreLayout(2),
+                                 [this, raw, amount] { funcAddLifeDelay(raw, amount); });
 }
 
 void LayerFishInfo::funcAddLifeDelay(eng::Node* node, int amount)

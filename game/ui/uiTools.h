@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/scene/Node.h"
 #include "game/state/MyDate.h"
 
 namespace eng {
@@ -34,6 +35,14 @@ public:
     // Runs the timeline stored in layoutFile on node from frame 0; null when
     // the file has none. The node's action list owns the timeline.
     static eng::ActionTimeline* playTimeLineAni(eng::Node* node, const std::string& layoutFile, bool loop);
+    // Plays the timeline looping and runs onFirstEnd once, the first time it
+    // reaches its last frame (at once when the file has no timeline): the
+    // fly-ins, which credit their grant when the animation ends.
+    static void playTimeLineAniThen(eng::Node* node, const std::string& layoutFile, std::function<void()> onFirstEnd);
+    // The "+N" layout "res/Node_Add_Score_<variant>.csb" with its
+    // "AtlasLabel_add_score" showing ".<amount>"; null when it is missing.
+    static eng::RefPtr<eng::Node> createAddScoreNode(int variant, int amount);
+    static std::string addScoreLayout(int variant);
     // A self-removing particle system at the centre of node's content plus
     // offset, added to node at z 1.
     static void playPaticeChildTo(eng::Node* node, const std::string& particleFile, eng::Vec2 offset);

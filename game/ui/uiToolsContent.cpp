@@ -2,6 +2,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/particle/ParticleSystemQuad.h"
 #include "engine/timeline/ActionTimeline.h"
+#include "engine/ui/TextAtlas.h"
 #include "game/ui/uiTools.h"
 
 using namespace eng;
@@ -14,6 +15,35 @@ ActionTimeline* uiTools::playTimeLineAni(Node* node, const std::string& layoutFi
     node->runAction(timeline.get());
     timeline->gotoFrameAndPlay(0, loop);
     return timeline.get();
+}
+
+void uiTools::playTimeLineAniThen(Node* node, const std::string& layoutFile, std::function<void()> onFirstEnd)
+{
+    ActionTimeline* timeline = playTimeLineAni(node, layoutFile, true);
+    if (!timeline) {
+        if (onFirstEnd) onFirstEnd();
+        return;
+    }
+    timeline->setLastFrameCallFunc([timeline, onFirstEnd = std::move(onFirstEnd)] {
+        // Clearing destroys this closure: keep the step to run first.
+        std::function<void()> run = onFirstEnd;
+        timeline->clearLastFrameCallFunc();
+        if (run) run();
+    });
+}
+
+std::string uiTools::addScoreLayout(int variant)
+{
+    return "res/Node_Add_Score_" + std::to_string(variant) + ".csb";
+}
+
+RefPtr<Node> uiTools::createAddScoreNode(int variant, int amount)
+{
+    RefPtr<Node> node = LayoutLoader::createNode(addScoreLayout(variant));
+    if (!node) return nullptr;
+    if (auto* label = dynamic_cast<TextAtlas*>(seekNodeByName(node.get(), "AtlasLabel_add_score")))
+        label->setString("." + std::to_string(amount));
+    return node;
 }
 
 static RefPtr<ParticleSystemQuad> selfRemovingParticles(const std::string& particleFile)

@@ -7,7 +7,10 @@
 
 namespace alloc_counter {
 inline std::atomic<long long> g_count{0};
-inline long long count() { return g_count.load(std::memory_order_relaxed); }
+inline long long count()
+{
+    return g_count.load(std::memory_order_relaxed);
+}
 } // namespace alloc_counter
 
 // Out of line, so the compiler does not pair the inlined malloc/free with
@@ -18,8 +21,23 @@ __attribute__((noinline)) void* operator new(std::size_t n)
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-__attribute__((noinline)) void* operator new[](std::size_t n) { return operator new(n); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void* operator new[](std::size_t n)
+{
+    return operator new(n);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}

@@ -2,6 +2,7 @@
 // nodes, 200 repeating actions and 20 looping timelines. Reports the time
 // per frame and the heap allocations per frame in steady state (goal: under
 // 100 µs and none).
+#include "bench/AllocCounter.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -16,8 +17,6 @@
 #include <rapidjson/document.h>
 #include <string>
 #include <vector>
-
-#include "bench/AllocCounter.h"
 
 namespace {
 

@@ -2,12 +2,7 @@
 // logic and the collision loop), headless. Reports ns per frame and heap
 // allocations per frame during the rise: over all frames, and over the
 // frames without a catch (a catch creates its popup and hooked fish).
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <new>
-
+#include "bench/AllocCounter.h"
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -16,11 +11,17 @@
 #include "game/fishing/LayerFishing.h"
 #include "game/state/uiData.h"
 
-#include "bench/AllocCounter.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
 
 namespace {
 
-void step() { eng::Director::getInstance()->mainLoopStep(); }
+void step()
+{
+    eng::Director::getInstance()->mainLoopStep();
+}
 
 void tap(eng::Node* n)
 {
@@ -36,10 +37,12 @@ void tap(eng::Node* n)
 // Plays rounds until the hook rises again.
 void startRise(LayerFishing* page)
 {
-    for (int guard = 0; page->getRoundState() != LayerFishing::kIdle && guard < 20000; ++guard) step();
+    for (int guard = 0; page->getRoundState() != LayerFishing::kIdle && guard < 20000; ++guard)
+        step();
     uiData::fishLifeNum = 30;
     tap(page->getButton(4));
-    for (int guard = 0; page->getRoundState() != LayerFishing::kRising && guard < 2000; ++guard) step();
+    for (int guard = 0; page->getRoundState() != LayerFishing::kRising && guard < 2000; ++guard)
+        step();
 }
 
 void BM_RoundFrameLine60(benchmark::State& state)
@@ -57,7 +60,7 @@ void BM_RoundFrameLine60(benchmark::State& state)
     uiData::resetToLoadValues();
     uiData::getInstance();
     uiData::fishLineM = 60;
-    uiData::fishHookNum = 100000;  // only bombs and bosses end a rise
+    uiData::fishHookNum = 100000; // only bombs and bosses end a rise
     std::srand(1);
 
     auto scene = LayerFishing::createStandaloneScene();

@@ -1,15 +1,14 @@
 // The save file: a whole write (temporary file, fsync, rename, directory
 // fsync) and a whole read of the 1842-byte layout.
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "game/state/uiData.h"
 #include "game/state/uiRms.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 

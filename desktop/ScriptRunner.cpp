@@ -157,7 +157,8 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
         rt_.clock()->advance(static_cast<long>(c.nums[0]));
         // The clock thread lives as long as the process, in the background
         // too, so every second that passed also ticks the game's counters.
-        for (long s = 0; s < static_cast<long>(c.nums[0]); ++s) GameApp::tickClockOnce();
+        for (long s = 0; s < static_cast<long>(c.nums[0]); ++s)
+            GameApp::tickClockOnce();
         return true;
     case Op::Screenshot:
         if (rt_.screenshot(c.text)) return true;

@@ -9,7 +9,7 @@ namespace eng {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // Called when the action is run on a node.
@@ -26,7 +26,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
 };

@@ -12,26 +12,32 @@ ActionList withoutNulls(ActionList list)
 float totalDuration(const ActionList& list)
 {
     float d = 0;
-    for (auto& a : list) d += a->getDuration();
+    for (auto& a : list)
+        d += a->getDuration();
     return d;
 }
 float maxDuration(const ActionList& list)
 {
     float d = 0;
-    for (auto& a : list) d = std::max(d, a->getDuration());
+    for (auto& a : list)
+        d = std::max(d, a->getDuration());
     return d;
 }
 } // namespace
 
 // --- Sequence ---------------------------------------------------------------
 
-RefPtr<Sequence> Sequence::create(ActionList actions) { return RefPtr<Sequence>(new Sequence(std::move(actions))); }
+RefPtr<Sequence> Sequence::create(ActionList actions)
+{
+    return RefPtr<Sequence>(new Sequence(std::move(actions)));
+}
 
 Sequence::Sequence(ActionList actions) : ActionInterval(0), actions_(withoutNulls(std::move(actions)))
 {
     duration_ = totalDuration(actions_);
     float end = 0;
-    for (auto& a : actions_) ends_.push_back(end += a->getDuration());
+    for (auto& a : actions_)
+        ends_.push_back(end += a->getDuration());
 }
 
 void Sequence::startWithTarget(Node* target)
@@ -53,7 +59,7 @@ void Sequence::update(float t)
         float d = a->getDuration();
         bool ends = t >= 1 || now + kTimeEpsilon >= ends_[current_];
         a->update(ends || d <= 0 ? 1.0f : std::clamp((now - (ends_[current_] - d)) / d, 0.0f, 1.0f));
-        if (!target_) return;  // the inner action stopped us (its node was cleaned up)
+        if (!target_) return; // the inner action stopped us (its node was cleaned up)
         if (!ends) return;
         a->stop();
         currentStarted_ = false;
@@ -70,7 +76,10 @@ void Sequence::stop()
 
 // --- Spawn ------------------------------------------------------------------
 
-RefPtr<Spawn> Spawn::create(ActionList actions) { return RefPtr<Spawn>(new Spawn(std::move(actions))); }
+RefPtr<Spawn> Spawn::create(ActionList actions)
+{
+    return RefPtr<Spawn>(new Spawn(std::move(actions)));
+}
 
 Spawn::Spawn(ActionList actions) : ActionInterval(0), actions_(withoutNulls(std::move(actions)))
 {
@@ -82,7 +91,8 @@ void Spawn::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
     std::fill(finished_.begin(), finished_.end(), 0);
-    for (auto& a : actions_) a->startWithTarget(target);
+    for (auto& a : actions_)
+        a->startWithTarget(target);
 }
 
 void Spawn::update(float t)
@@ -115,7 +125,10 @@ void Spawn::stop()
 
 // --- Repeat -----------------------------------------------------------------
 
-RefPtr<Repeat> Repeat::create(ActionInterval* a, unsigned times) { return RefPtr<Repeat>(new Repeat(a, times)); }
+RefPtr<Repeat> Repeat::create(ActionInterval* a, unsigned times)
+{
+    return RefPtr<Repeat>(new Repeat(a, times));
+}
 
 Repeat::Repeat(ActionInterval* a, unsigned times)
     : ActionInterval(a ? a->getDuration() * static_cast<float>(times) : 0), inner_(a), times_(a ? times : 0)
@@ -153,7 +166,10 @@ void Repeat::stop()
 
 // --- RepeatForever ----------------------------------------------------------
 
-RefPtr<RepeatForever> RepeatForever::create(ActionInterval* a) { return RefPtr<RepeatForever>(new RepeatForever(a)); }
+RefPtr<RepeatForever> RepeatForever::create(ActionInterval* a)
+{
+    return RefPtr<RepeatForever>(new RepeatForever(a));
+}
 
 void RepeatForever::startWithTarget(Node* target)
 {

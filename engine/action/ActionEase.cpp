@@ -63,8 +63,11 @@ void ActionEase::stop()
     ActionInterval::stop();
 }
 
-#define ENG_DEFINE_EASE(Name, curve)                                                         \
-    RefPtr<Name> Name::create(ActionInterval* inner) { return RefPtr<Name>(new Name(inner)); } \
+#define ENG_DEFINE_EASE(Name, curve)                                                                                   \
+    RefPtr<Name> Name::create(ActionInterval* inner)                                                                   \
+    {                                                                                                                  \
+        return RefPtr<Name>(new Name(inner));                                                                          \
+    }                                                                                                                  \
     Name::Name(ActionInterval* inner) : ActionEase(inner, curve) {}
 ENG_DEFINE_EASE(EaseSineIn, ease::sineIn)
 ENG_DEFINE_EASE(EaseSineOut, ease::sineOut)

@@ -14,26 +14,26 @@ float bounceOut(float t);
 } // namespace ease
 
 class ActionEase : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
-protected:
+  protected:
     using Curve = float (*)(float);
     ActionEase(ActionInterval* inner, Curve curve);
     RefPtr<ActionInterval> inner_;
     Curve curve_;
 };
 
-#define ENG_DECLARE_EASE(Name)                                                       \
-    class Name : public ActionEase {                                                 \
-    public:                                                                          \
-        static RefPtr<Name> create(ActionInterval* inner);                           \
-                                                                                     \
-    protected:                                                                       \
-        explicit Name(ActionInterval* inner);                                        \
+#define ENG_DECLARE_EASE(Name)                                                                                         \
+    class Name : public ActionEase {                                                                                   \
+      public:                                                                                                          \
+        static RefPtr<Name> create(ActionInterval* inner);                                                             \
+                                                                                                                       \
+      protected:                                                                                                       \
+        explicit Name(ActionInterval* inner);                                                                          \
     };
 ENG_DECLARE_EASE(EaseSineIn)
 ENG_DECLARE_EASE(EaseSineOut)

@@ -14,11 +14,14 @@ void ActionInstant::update(float)
 {
     if (fired_ || !target_) return;
     fired_ = true;
-    RefPtr<Node> keep(target_);  // the effect may remove the node
+    RefPtr<Node> keep(target_); // the effect may remove the node
     perform();
 }
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return RefPtr<CallFunc>(new CallFunc(std::move(fn))); }
+RefPtr<CallFunc> CallFunc::create(std::function<void()> fn)
+{
+    return RefPtr<CallFunc>(new CallFunc(std::move(fn)));
+}
 
 void CallFunc::perform()
 {
@@ -35,10 +38,19 @@ void CallFuncN::perform()
     if (fn_) fn_(target_);
 }
 
-void Show::perform() { target_->setVisible(true); }
+void Show::perform()
+{
+    target_->setVisible(true);
+}
 
-void Hide::perform() { target_->setVisible(false); }
+void Hide::perform()
+{
+    target_->setVisible(false);
+}
 
-void RemoveSelf::perform() { target_->removeFromParentAndCleanup(true); }
+void RemoveSelf::perform()
+{
+    target_->removeFromParentAndCleanup(true);
+}
 
 } // namespace eng

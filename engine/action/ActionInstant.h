@@ -3,69 +3,69 @@
 // (on their first update, whatever t is). A callback may remove its own node
 // or start new actions: the action manager and the composites keep the
 // action and the node alive through the call and notice when it stopped.
-#include <functional>
-
 #include "engine/action/ActionInterval.h"
+
+#include <functional>
 
 namespace eng {
 
 class ActionInstant : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void update(float t) final;
 
-protected:
+  protected:
     ActionInstant() : ActionInterval(0) {}
     // The one-off effect, called with a non-null target.
     virtual void perform() = 0;
 
-private:
+  private:
     bool fired_ = false;
 };
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFunc> create(std::function<void()> fn);
 
-protected:
+  protected:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
     void perform() override;
     std::function<void()> fn_;
 };
 
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFuncN> create(std::function<void(Node*)> fn);
 
-protected:
+  protected:
     explicit CallFuncN(std::function<void(Node*)> fn) : fn_(std::move(fn)) {}
     void perform() override;
     std::function<void(Node*)> fn_;
 };
 
 class Show : public ActionInstant {
-public:
+  public:
     static RefPtr<Show> create() { return RefPtr<Show>(new Show()); }
 
-protected:
+  protected:
     void perform() override;
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static RefPtr<Hide> create() { return RefPtr<Hide>(new Hide()); }
 
-protected:
+  protected:
     void perform() override;
 };
 
 // Removes the target from its parent with cleanup (which stops this action
 // and every other action of the target).
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RefPtr<RemoveSelf> create() { return RefPtr<RemoveSelf>(new RemoveSelf()); }
 
-protected:
+  protected:
     void perform() override;
 };
 

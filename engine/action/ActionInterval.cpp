@@ -1,9 +1,9 @@
 #include "engine/action/ActionInterval.h"
 
+#include "engine/scene/Node.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "engine/scene/Node.h"
 
 namespace eng {
 
@@ -27,7 +27,10 @@ void ActionInterval::step(float dt)
 
 // --- MoveTo / MoveBy ------------------------------------------------------
 
-RefPtr<MoveTo> MoveTo::create(float d, const Vec2& p) { return RefPtr<MoveTo>(new MoveTo(d, p)); }
+RefPtr<MoveTo> MoveTo::create(float d, const Vec2& p)
+{
+    return RefPtr<MoveTo>(new MoveTo(d, p));
+}
 
 void MoveTo::startWithTarget(Node* target)
 {
@@ -40,7 +43,10 @@ void MoveTo::update(float t)
     if (target_) target_->setPosition(t >= 1 ? end_ : start_ + (end_ - start_) * t);
 }
 
-RefPtr<MoveBy> MoveBy::create(float d, const Vec2& delta) { return RefPtr<MoveBy>(new MoveBy(d, delta)); }
+RefPtr<MoveBy> MoveBy::create(float d, const Vec2& delta)
+{
+    return RefPtr<MoveBy>(new MoveBy(d, delta));
+}
 
 void MoveBy::startWithTarget(Node* target)
 {
@@ -55,8 +61,14 @@ void MoveBy::update(float t)
 
 // --- ScaleTo ----------------------------------------------------------------
 
-RefPtr<ScaleTo> ScaleTo::create(float d, float s) { return RefPtr<ScaleTo>(new ScaleTo(d, s, s)); }
-RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) { return RefPtr<ScaleTo>(new ScaleTo(d, sx, sy)); }
+RefPtr<ScaleTo> ScaleTo::create(float d, float s)
+{
+    return RefPtr<ScaleTo>(new ScaleTo(d, s, s));
+}
+RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy)
+{
+    return RefPtr<ScaleTo>(new ScaleTo(d, sx, sy));
+}
 
 void ScaleTo::startWithTarget(Node* target)
 {
@@ -78,7 +90,10 @@ void ScaleTo::update(float t)
 
 // --- RotateTo ---------------------------------------------------------------
 
-RefPtr<RotateTo> RotateTo::create(float d, float deg) { return RefPtr<RotateTo>(new RotateTo(d, deg)); }
+RefPtr<RotateTo> RotateTo::create(float d, float deg)
+{
+    return RefPtr<RotateTo>(new RotateTo(d, deg));
+}
 
 void RotateTo::startWithTarget(Node* target)
 {
@@ -97,7 +112,10 @@ void RotateTo::update(float t)
 
 // --- FadeTo / DelayTime -----------------------------------------------------
 
-RefPtr<FadeTo> FadeTo::create(float d, uint8_t o) { return RefPtr<FadeTo>(new FadeTo(d, o)); }
+RefPtr<FadeTo> FadeTo::create(float d, uint8_t o)
+{
+    return RefPtr<FadeTo>(new FadeTo(d, o));
+}
 
 void FadeTo::startWithTarget(Node* target)
 {
@@ -112,6 +130,9 @@ void FadeTo::update(float t)
     target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
 }
 
-RefPtr<DelayTime> DelayTime::create(float d) { return RefPtr<DelayTime>(new DelayTime(d)); }
+RefPtr<DelayTime> DelayTime::create(float d)
+{
+    return RefPtr<DelayTime>(new DelayTime(d));
+}
 
 } // namespace eng

@@ -14,7 +14,7 @@
 namespace eng {
 
 class ActionInterval : public Action {
-public:
+  public:
     // Time slack (seconds) that absorbs float error in summed frame steps.
     static constexpr float kTimeEpsilon = 1e-4f;
 
@@ -27,7 +27,7 @@ public:
     // Applies progress t (0 … 1) to the target.
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     explicit ActionInterval(float duration) : duration_(duration < 0 ? 0 : duration) {}
     float duration_;
     float elapsed_ = 0;
@@ -35,68 +35,68 @@ protected:
 };
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     MoveTo(float d, Vec2 p) : ActionInterval(d), end_(p) {}
     Vec2 start_, end_;
 };
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     MoveBy(float d, Vec2 delta) : ActionInterval(d), delta_(delta) {}
     Vec2 start_, delta_;
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static RefPtr<ScaleTo> create(float duration, float scale);
     static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     ScaleTo(float d, float sx, float sy) : ActionInterval(d), endX_(sx), endY_(sy) {}
     float startX_ = 1, startY_ = 1, endX_, endY_;
 };
 
 // Rotates to an angle (degrees, clockwise) the short way round.
 class RotateTo : public ActionInterval {
-public:
+  public:
     static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     RotateTo(float d, float deg) : ActionInterval(d), end_(deg) {}
     float start_ = 0, end_, diff_ = 0;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     FadeTo(float d, uint8_t o) : ActionInterval(d), end_(o) {}
     uint8_t start_ = 255, end_;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static RefPtr<DelayTime> create(float duration);
     void update(float) override {}
 
-protected:
+  protected:
     explicit DelayTime(float d) : ActionInterval(d) {}
 };
 

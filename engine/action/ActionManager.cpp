@@ -108,7 +108,8 @@ void ActionManager::compact()
 
 void ActionManager::clear()
 {
-    for (auto& e : entries_) finish(e);
+    for (auto& e : entries_)
+        finish(e);
     entries_.clear();
     dirty_ = false;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Runs actions: each frame steps the plain actions, then the timelines, in
 // the order they were started. Removal during a step is deferred.
-#include <cstddef>
-#include <vector>
-
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace eng {
 
@@ -13,7 +13,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -23,7 +23,7 @@ public:
     void clear();
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;

@@ -7,7 +7,7 @@
 namespace eng {
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine* getInstance();
     // Installs a backend (not owned); null restores the headless recorder.
     static void setInstance(AudioEngine* engine);

@@ -12,14 +12,20 @@ Application::UrlOpener& opener()
 }
 } // namespace
 
-Application::Application() { g_app = this; }
+Application::Application()
+{
+    g_app = this;
+}
 
 Application::~Application()
 {
     if (g_app == this) g_app = nullptr;
 }
 
-Application* Application::getInstance() { return g_app; }
+Application* Application::getInstance()
+{
+    return g_app;
+}
 
 bool Application::openURL(const std::string& url)
 {
@@ -28,6 +34,9 @@ bool Application::openURL(const std::string& url)
     return true;
 }
 
-void Application::setUrlOpener(UrlOpener o) { opener() = std::move(o); }
+void Application::setUrlOpener(UrlOpener o)
+{
+    opener() = std::move(o);
+}
 
 } // namespace eng

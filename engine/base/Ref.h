@@ -8,7 +8,7 @@
 namespace eng {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -22,25 +22,39 @@ public:
     }
     int32_t getReferenceCount() const { return refCount_; }
 
-private:
+  private:
     int32_t refCount_ = 0;
 };
 
 // Owning smart pointer for Ref objects. A freshly created object starts at
 // count 0, so the first RefPtr takes ownership.
-template <class T>
-class RefPtr {
-public:
+template <class T> class RefPtr {
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
-    RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p)
+    {
+        if (p_) p_->retain();
+    }
+    RefPtr(const RefPtr& o) : p_(o.p_)
+    {
+        if (p_) p_->retain();
+    }
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    template <class U>
-    RefPtr(const RefPtr<U>& o) : p_(o.get()) { if (p_) p_->retain(); }
-    ~RefPtr() { if (p_) p_->release(); }
+    template <class U> RefPtr(const RefPtr<U>& o) : p_(o.get())
+    {
+        if (p_) p_->retain();
+    }
+    ~RefPtr()
+    {
+        if (p_) p_->release();
+    }
 
-    RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
+    RefPtr& operator=(const RefPtr& o)
+    {
+        reset(o.p_);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& o) noexcept
     {
         if (this != &o) {
@@ -51,7 +65,11 @@ public:
         }
         return *this;
     }
-    RefPtr& operator=(T* p) { reset(p); return *this; }
+    RefPtr& operator=(T* p)
+    {
+        reset(p);
+        return *this;
+    }
 
     void reset(T* p = nullptr)
     {
@@ -66,12 +84,11 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
-template <class T, class... Args>
-RefPtr<T> makeRef(Args&&... args)
+template <class T, class... Args> RefPtr<T> makeRef(Args&&... args)
 {
     return RefPtr<T>(new T(std::forward<Args>(args)...));
 }

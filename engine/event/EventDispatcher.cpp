@@ -59,7 +59,7 @@ void EventDispatcher::touchBegan(int id, Vec2 pos)
         }
     }
     candidates.clear();
-    scratch_ = std::move(candidates);  // keep the capacity
+    scratch_ = std::move(candidates); // keep the capacity
     if (!at.claims.empty()) active_.push_back(std::move(at));
 }
 
@@ -69,7 +69,7 @@ void EventDispatcher::touchMoved(int id, Vec2 pos)
     if (!at) return;
     at->touch->moveTo(pos);
     RefPtr<Touch> touch = at->touch;
-    std::vector<Claim> claims = at->claims;  // a callback may end the touch
+    std::vector<Claim> claims = at->claims; // a callback may end the touch
     Event ev(Event::Type::TouchMoved);
     for (auto& c : claims)
         if (c.listener->isEnabled() && c.listener->onTouchMoved) c.listener->onTouchMoved(touch.get(), &ev);
@@ -91,9 +91,15 @@ void EventDispatcher::finishTouch(int id, Vec2 pos, bool cancelled)
     }
 }
 
-void EventDispatcher::touchEnded(int id, Vec2 pos) { finishTouch(id, pos, false); }
+void EventDispatcher::touchEnded(int id, Vec2 pos)
+{
+    finishTouch(id, pos, false);
+}
 
-void EventDispatcher::touchCancelled(int id, Vec2 pos) { finishTouch(id, pos, true); }
+void EventDispatcher::touchCancelled(int id, Vec2 pos)
+{
+    finishTouch(id, pos, true);
+}
 
 void EventDispatcher::cancelAllTouches()
 {

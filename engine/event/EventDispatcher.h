@@ -3,22 +3,19 @@
 // that begins is offered to listeners from the top-most drawn node down;
 // the listeners that claim it get its moves and its end even if their node
 // is removed meanwhile (they are retained until the touch ends).
-#include <vector>
-
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 
+#include <vector>
+
 namespace eng {
 
 class Node;
 
-
-
-
 class EventDispatcher {
-public:
+  public:
     // Attaches the listener to the node (removed when the node is cleaned up).
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener, Node* node);
@@ -34,7 +31,7 @@ public:
 
     bool hasActiveTouch() const { return !active_.empty(); }
 
-private:
+  private:
     struct Claim {
         RefPtr<EventListenerTouchOneByOne> listener;
         RefPtr<Node> node;

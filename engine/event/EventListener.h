@@ -3,9 +3,9 @@
 // is asked first). A one-by-one touch listener claims a touch by returning
 // true from onTouchBegan and then receives its moves and its end; a
 // swallowing listener that claims a touch hides it from the nodes below.
-#include <functional>
-
 #include "engine/base/Ref.h"
+
+#include <functional>
 
 namespace eng {
 
@@ -13,20 +13,20 @@ class Touch;
 class Event;
 
 class EventListener : public Ref {
-public:
+  public:
     enum class Kind { TouchOneByOne, Keyboard };
     explicit EventListener(Kind k) : kind_(k) {}
     Kind getKind() const { return kind_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
-private:
+  private:
     Kind kind_;
     bool enabled_ = true;
 };
 
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerTouchOneByOne> create() { return RefPtr(new EventListenerTouchOneByOne()); }
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
 
@@ -38,7 +38,7 @@ public:
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = false;
 };
 
@@ -46,7 +46,7 @@ private:
 enum KeyCode { KEY_BACK = 6 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerKeyboard> create() { return RefPtr(new EventListenerKeyboard()); }
     EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
 

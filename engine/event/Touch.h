@@ -7,7 +7,7 @@
 namespace eng {
 
 class Touch : public Ref {
-public:
+  public:
     int getId() const { return id_; }
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
@@ -27,19 +27,19 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_, previous_, start_;
 };
 
 // What a listener receives beside the touch; carries the phase.
 class Event {
-public:
+  public:
     enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased };
     explicit Event(Type t) : type_(t) {}
     Type getType() const { return type_; }
 
-private:
+  private:
     Type type_;
 };
 

@@ -41,10 +41,14 @@ void FileUtils::addSearchPath(const std::string& dir, bool front)
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs)
 {
     searchPaths_.clear();
-    for (auto& d : dirs) addSearchPath(d);
+    for (auto& d : dirs)
+        addSearchPath(d);
 }
 
-void FileUtils::setDefaultResourceRootPath(const std::string& dir) { root_ = withSlash(dir); }
+void FileUtils::setDefaultResourceRootPath(const std::string& dir)
+{
+    root_ = withSlash(dir);
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
@@ -65,7 +69,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const
+{
+    return !fullPathForFilename(name).empty();
+}
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name, bool* ok) const
 {
@@ -105,6 +112,9 @@ std::string FileUtils::getWritablePath() const
     return withSlash(dir);
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writable_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir)
+{
+    writable_ = withSlash(dir);
+}
 
 } // namespace eng

@@ -7,7 +7,7 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
 
     // Directories searched in order for relative names (each ends with '/').
@@ -30,7 +30,7 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
-private:
+  private:
     std::string resolve(const std::string& dir) const;
     std::vector<std::string> searchPaths_;
     std::string root_;

@@ -1,14 +1,5 @@
 #include "engine/layout/LayoutLoader.h"
 
-#include <algorithm>
-#include <memory>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
-
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/scene/Sprite.h"
@@ -17,6 +8,14 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextAtlas.h"
+
+#include <algorithm>
+#include <memory>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -33,8 +32,8 @@ const Value* member(const Value& obj, const char* key)
 
 struct Document {
     rapidjson::Document dom;
-    std::string error;  // empty when usable
-    RefPtr<ActionTimeline> timeline;  // prototype, built on first request
+    std::string error;               // empty when usable
+    RefPtr<ActionTimeline> timeline; // prototype, built on first request
     bool timelineBuilt = false;
 };
 
@@ -102,7 +101,7 @@ RefPtr<ActionTimeline> timelineOf(Document& doc, const std::string& docPath)
 // --- value helpers --------------------------------------------------------------
 
 struct Build {
-    std::vector<std::string> chain;  // documents being built, outermost first
+    std::vector<std::string> chain; // documents being built, outermost first
     bool refused = false;
     const std::string& file() const { return chain.back(); }
 };
@@ -119,7 +118,10 @@ bool readVec2(const Value& v, Vec2& out)
     return true;
 }
 
-uint8_t byte(const Value& v) { return static_cast<uint8_t>(std::clamp(v.GetDouble(), 0.0, 255.0)); }
+uint8_t byte(const Value& v)
+{
+    return static_cast<uint8_t>(std::clamp(v.GetDouble(), 0.0, 255.0));
+}
 
 bool readColor(const Value& v, unsigned n, uint8_t out[4])
 {
@@ -166,7 +168,7 @@ int integer(const Value& obj, const char* key, int def, Build& b)
 
 // --- common fields: key → setter, applied in this order ---------------------------
 
-using Setter = bool (*)(Node*, const Value&);  // false: wrong shape
+using Setter = bool (*)(Node*, const Value&); // false: wrong shape
 
 struct Field {
     const char* key;
@@ -175,8 +177,7 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {"name", "a string",
-     [](Node* n, const Value& v) { return v.IsString() && (n->setName(v.GetString()), true); }},
+    {"name", "a string", [](Node* n, const Value& v) { return v.IsString() && (n->setName(v.GetString()), true); }},
     {"tag", "an integer", [](Node* n, const Value& v) { return v.IsInt() && (n->setTag(v.GetInt()), true); }},
     {"anchor", "[ax, ay]",
      [](Node* n, const Value& v) {
@@ -187,7 +188,7 @@ const Field kFields[] = {
      [](Node* n, const Value& v) {
          Vec2 s;
          if (!readVec2(v, s)) return false;
-         if (std::string_view(n->getTypeName()) == "TextAtlas") return true;  // follows its text
+         if (std::string_view(n->getTypeName()) == "TextAtlas") return true; // follows its text
          if (auto* iv = dynamic_cast<ImageView*>(n)) iv->ignoreContentAdaptWithSize(false);
          n->setContentSize(Size(s.x, s.y));
          return true;
@@ -200,9 +201,12 @@ const Field kFields[] = {
     {"scale", "a number or [sx, sy]",
      [](Node* n, const Value& v) {
          Vec2 s;
-         if (v.IsNumber()) n->setScale(v.GetFloat());
-         else if (readVec2(v, s)) n->setScale(s.x, s.y);
-         else return false;
+         if (v.IsNumber())
+             n->setScale(v.GetFloat());
+         else if (readVec2(v, s))
+             n->setScale(s.x, s.y);
+         else
+             return false;
          return true;
      }},
     {"rotation", "a number",
@@ -302,7 +306,7 @@ const std::unordered_map<std::string_view, Factory> kFactories = {
          std::string path = LayoutLoader::documentPathFor(file);
          RefPtr<Node> root = buildDocument(path, b, &doc);
          if (b.refused) return nullptr;
-         if (!root) return Node::create();  // missing or malformed: logged
+         if (!root) return Node::create(); // missing or malformed: logged
          if (boolean(obj, "autoplay", false, b)) {
              if (RefPtr<ActionTimeline> tl = timelineOf(*doc, path)) {
                  root->runAction(tl);
@@ -328,7 +332,7 @@ RefPtr<Node> buildNode(const Value& obj, Build& b)
         f = kFactories.find("Node");
     }
     RefPtr<Node> node = f->second(obj, b);
-    if (!node) return nullptr;  // refused
+    if (!node) return nullptr; // refused
     applyFields(node, obj, b);
 
     const Value* children = member(obj, "children");
@@ -344,7 +348,7 @@ RefPtr<Node> buildNode(const Value& obj, Build& b)
             continue;
         }
         RefPtr<Node> child = buildNode(c, b);
-        if (!child) return nullptr;  // refused: give up the whole tree
+        if (!child) return nullptr; // refused: give up the whole tree
         if (pageView) {
             if (auto* page = dynamic_cast<Panel*>(child.get()); page && !dynamic_cast<PageView*>(page)) {
                 pageView->addPage(page);
@@ -362,7 +366,8 @@ RefPtr<Node> buildNode(const Value& obj, Build& b)
 std::string chainText(const std::vector<std::string>& chain, const std::string& last)
 {
     std::string s;
-    for (auto& c : chain) s += c + " -> ";
+    for (auto& c : chain)
+        s += c + " -> ";
     return s + last;
 }
 
@@ -374,8 +379,8 @@ RefPtr<Node> buildDocument(const std::string& docPath, Build& b, std::shared_ptr
         return nullptr;
     }
     if (static_cast<int>(b.chain.size()) >= LayoutLoader::kMaxDepth) {
-        log("layout: '%s' nests layouts deeper than %d (%s); refused", b.chain.front().c_str(),
-            LayoutLoader::kMaxDepth, chainText(b.chain, docPath).c_str());
+        log("layout: '%s' nests layouts deeper than %d (%s); refused", b.chain.front().c_str(), LayoutLoader::kMaxDepth,
+            chainText(b.chain, docPath).c_str());
         b.refused = true;
         return nullptr;
     }
@@ -412,6 +417,9 @@ RefPtr<ActionTimeline> LayoutLoader::createTimeline(const std::string& resourceN
     return doc ? timelineOf(*doc, path) : nullptr;
 }
 
-void LayoutLoader::clearCache() { cache().clear(); }
+void LayoutLoader::clearCache()
+{
+    cache().clear();
+}
 
 } // namespace eng

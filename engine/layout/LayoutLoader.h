@@ -29,16 +29,16 @@
 //    and one line names the chain ("a.json -> b.json -> a.json").
 //  - createTimeline returns null without a log when the document has no
 //    "timeline"; timelines are built once per document and cloned per call.
-#include <string>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/timeline/ActionTimeline.h"
 
+#include <string>
+
 namespace eng {
 
 class LayoutLoader {
-public:
+  public:
     static constexpr int kMaxDepth = 32;
 
     // "res/fish_items/Node_Fish_ID_7.csb" → "fish_items/Node_Fish_ID_7.json".

@@ -16,7 +16,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-public:
+  public:
     using Callback = std::function<void(const HttpResponse&)>;
     static HttpClient* getInstance();
     static void setInstance(HttpClient* client);

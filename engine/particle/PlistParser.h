@@ -17,7 +17,7 @@ struct PlistValue {
     std::string text;  // String (and data/date)
     double number = 0; // Real, Integer, Bool (0/1)
     std::vector<PlistValue> array;
-    std::vector<PlistEntry> dict;  // members in file order
+    std::vector<PlistEntry> dict; // members in file order
 
     // A dict member, or null.
     const PlistValue* find(const std::string& key) const;

@@ -4,23 +4,23 @@
 // calls implement ClippingNode: write the stencil's pixels whose alpha is
 // above a threshold, then draw the content where the stencil is (or, when
 // inverted, is not) set.
+#include "engine/base/Types.h"
+
 #include <cstdint>
 #include <string>
-
-#include "engine/base/Types.h"
 
 namespace eng {
 
 class Texture;
 
 struct Vertex {
-    float x, y;  // design coordinates
-    float u, v;  // texture coordinates 0 … 1
+    float x, y; // design coordinates
+    float u, v; // texture coordinates 0 … 1
     Color4B color;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void beginFrame() = 0;
     // Four corners in order: bottom left, bottom right, top left, top right.

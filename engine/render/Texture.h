@@ -1,25 +1,23 @@
 #pragma once
 // A decoded RGBA image. Backends upload it lazily and keep their handle in
 // `backendHandle` (released through the deleter they install).
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "engine/base/Ref.h"
-#include "engine/base/Types.h"
-
 namespace eng {
 
 class Texture : public Ref {
-public:
+  public:
     // Decodes PNG (or any format the decoder knows) from bytes; null and a
     // log line naming `nameForLog` when the bytes do not decode.
-    static RefPtr<Texture> createWithImageData(const unsigned char* data, size_t len,
-                                               const std::string& nameForLog);
-    static RefPtr<Texture> createWithPixels(int w, int h, std::vector<unsigned char> rgba,
-                                            const std::string& name);
+    static RefPtr<Texture> createWithImageData(const unsigned char* data, size_t len, const std::string& nameForLog);
+    static RefPtr<Texture> createWithPixels(int w, int h, std::vector<unsigned char> rgba, const std::string& name);
     ~Texture() override;
 
     int getPixelsWide() const { return w_; }
@@ -33,7 +31,7 @@ public:
     void* backendHandle = nullptr;
     std::function<void(void*)> backendDeleter;
 
-private:
+  private:
     Texture() = default;
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> rgba_;
@@ -42,14 +40,14 @@ private:
 
 // Name → texture, loaded once through the file search paths.
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
     // Null (and one log line per name) when the file is missing or bad.
     Texture* addImage(const std::string& name);
     void add(const std::string& name, Texture* t);
     void removeAll();
 
-private:
+  private:
     // Hashed: timelines look images up again every time a keyframe is entered.
     std::unordered_map<std::string, RefPtr<Texture>> items_;
     std::unordered_set<std::string> failed_;

@@ -4,7 +4,10 @@
 
 namespace eng {
 
-RefPtr<ClippingNode> ClippingNode::create() { return RefPtr<ClippingNode>(new ClippingNode()); }
+RefPtr<ClippingNode> ClippingNode::create()
+{
+    return RefPtr<ClippingNode>(new ClippingNode());
+}
 
 RefPtr<ClippingNode> ClippingNode::create(Node* stencil)
 {

@@ -8,7 +8,7 @@
 namespace eng {
 
 class ClippingNode : public Node {
-public:
+  public:
     static RefPtr<ClippingNode> create();
     static RefPtr<ClippingNode> create(Node* stencil);
     const char* getTypeName() const override { return "ClippingNode"; }
@@ -28,7 +28,7 @@ public:
     void onExit() override;
     void cleanup() override;
 
-private:
+  private:
     RefPtr<Node> stencil_;
     bool inverted_ = false;
     float alphaThreshold_ = 1.0f;

@@ -52,19 +52,34 @@ void Director::applyPendingScene()
     running_->onEnter();
 }
 
-void Director::queueInput(InputType type, int idOrKey, Vec2 pos) { input_.push_back({type, idOrKey, pos}); }
+void Director::queueInput(InputType type, int idOrKey, Vec2 pos)
+{
+    input_.push_back({type, idOrKey, pos});
+}
 
 void Director::deliverInput()
 {
     std::swap(input_, inputScratch_);
     for (const Input& in : inputScratch_) {
         switch (in.type) {
-        case InputType::TouchDown: events_.touchBegan(in.id, in.pos); break;
-        case InputType::TouchMove: events_.touchMoved(in.id, in.pos); break;
-        case InputType::TouchUp: events_.touchEnded(in.id, in.pos); break;
-        case InputType::TouchCancel: events_.touchCancelled(in.id, in.pos); break;
-        case InputType::KeyDown: events_.keyPressed(in.id); break;
-        case InputType::KeyUp: events_.keyReleased(in.id); break;
+        case InputType::TouchDown:
+            events_.touchBegan(in.id, in.pos);
+            break;
+        case InputType::TouchMove:
+            events_.touchMoved(in.id, in.pos);
+            break;
+        case InputType::TouchUp:
+            events_.touchEnded(in.id, in.pos);
+            break;
+        case InputType::TouchCancel:
+            events_.touchCancelled(in.id, in.pos);
+            break;
+        case InputType::KeyDown:
+            events_.keyPressed(in.id);
+            break;
+        case InputType::KeyUp:
+            events_.keyReleased(in.id);
+            break;
         }
     }
     inputScratch_.clear();
@@ -83,7 +98,8 @@ void Director::runTasks()
         if (tasks_.empty()) return;
         std::swap(tasks_, taskScratch_);
     }
-    for (auto& t : taskScratch_) t();
+    for (auto& t : taskScratch_)
+        t();
     taskScratch_.clear();
 }
 

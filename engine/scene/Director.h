@@ -5,10 +5,6 @@
 //   2. run tasks posted to the main thread (from any thread);
 //   3. per-node updates, then actions, then timelines;
 //   4. draw through the installed renderer (none when headless).
-#include <functional>
-#include <mutex>
-#include <vector>
-
 #include "engine/action/ActionManager.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -16,13 +12,17 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/View.h"
 
+#include <functional>
+#include <mutex>
+#include <vector>
+
 namespace eng {
 
 class Scene;
 class Renderer;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     // --- scenes ---------------------------------------------------------
@@ -72,7 +72,7 @@ public:
     // their nodes unregister from still exist (process exit).
     ~Director();
 
-private:
+  private:
     Director() = default;
     void applyPendingScene();
     void deliverInput();

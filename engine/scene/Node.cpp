@@ -1,19 +1,22 @@
 #include "engine/scene/Node.h"
 
-#include <algorithm>
-
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
+#include <algorithm>
+
 namespace eng {
 namespace {
 unsigned g_arrival = 0;
 }
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+RefPtr<Node> Node::create()
+{
+    return RefPtr<Node>(new Node());
+}
 
 Node::Node() = default;
 
@@ -21,10 +24,14 @@ Node::~Node()
 {
     if (updateSlot_ >= 0) Director::getInstance()->getScheduler().unscheduleUpdate(this);
     if (actionCount_ > 0) Director::getInstance()->getActionManager().removeAllActionsFromTarget(this);
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        c->parent_ = nullptr;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child)
+{
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int z, int tag)
 {
@@ -84,7 +91,7 @@ const std::vector<RefPtr<Node>>& Node::getChildren() const
 
 void Node::detachChild(size_t index, bool cleanup)
 {
-    RefPtr<Node> child = children_[index];  // keep alive through onExit/cleanup
+    RefPtr<Node> child = children_[index]; // keep alive through onExit/cleanup
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -107,11 +114,15 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
     removeChild(getChildByName(name), cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+    while (!children_.empty())
+        detachChild(children_.size() - 1, cleanup);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup)
@@ -135,7 +146,7 @@ Node* Node::getChildByTag(int tag) const
 
 Affine Node::getNodeToParentTransform() const
 {
-    float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
+    float rad = -rotation_ * kPi / 180.0f; // clockwise degrees
     float cs = std::cos(rad), sn = std::sin(rad);
     Affine t;
     t.a = cs * scaleX_;
@@ -151,13 +162,20 @@ Affine Node::getNodeToParentTransform() const
 Affine Node::getNodeToWorldTransform() const
 {
     Affine t = getNodeToParentTransform();
-    for (Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    for (Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const
+{
+    return getWorldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const
+{
+    return getNodeToWorldTransform().apply(local);
+}
 
 Rect Node::getBoundingBox() const
 {
@@ -228,16 +246,25 @@ void Node::stopAllActions()
     if (actionCount_ > 0) Director::getInstance()->getActionManager().removeAllActionsFromTarget(this);
 }
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager().removeAction(action); }
+void Node::stopAction(Action* action)
+{
+    Director::getInstance()->getActionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag)
+{
+    Director::getInstance()->getActionManager().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const
 {
     return Director::getInstance()->getActionManager().getActionByTag(tag, this);
 }
 
-int Node::getNumberOfRunningActions() const { return actionCount_; }
+int Node::getNumberOfRunningActions() const
+{
+    return actionCount_;
+}
 
 void Node::addEventListener(EventListener* l)
 {
@@ -251,7 +278,10 @@ void Node::removeEventListener(EventListener* l)
                      listeners_.end());
 }
 
-void Node::removeAllEventListeners() { listeners_.clear(); }
+void Node::removeAllEventListeners()
+{
+    listeners_.clear();
+}
 
 void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
 {
@@ -264,7 +294,8 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->visit(r, world, childOpacity);
     draw(r, world, opacity);
-    for (; i < children_.size(); ++i) children_[i]->visit(r, world, childOpacity);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(r, world, childOpacity);
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}
@@ -277,7 +308,8 @@ void Node::forEachInDrawOrder(const std::function<void(Node*)>& fn, bool visible
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->forEachInDrawOrder(fn, visibleOnly);
     fn(this);
-    for (; i < children_.size(); ++i) children_[i]->forEachInDrawOrder(fn, visibleOnly);
+    for (; i < children_.size(); ++i)
+        children_[i]->forEachInDrawOrder(fn, visibleOnly);
 }
 
 } // namespace eng

@@ -3,22 +3,21 @@
 // children are kept sorted by local z-order, stable among equal z (order of
 // arrival). Removing a node with cleanup stops its actions, timelines,
 // update and listeners; without cleanup keeps them.
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/event/EventListener.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace eng {
 
 class Action;
 class Renderer;
 
-
 class Node : public Ref {
-public:
+  public:
     static RefPtr<Node> create();
     Node();
     ~Node() override;
@@ -65,7 +64,11 @@ public:
     virtual void setContentSize(const Size& s) { contentSize_ = s; }
     const Size& getContentSize() const { return contentSize_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy)
+    {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float getScale() const { return scaleX_; }
@@ -140,7 +143,7 @@ public:
     // Monotonic counter giving the order of arrival among siblings.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
-protected:
+  protected:
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
 
@@ -163,8 +166,8 @@ protected:
     Color3B color_;
 
     bool running_ = false;
-    int updateSlot_ = -1;  // index in the scheduler's list, or -1
-    int actionCount_ = 0;  // running actions with this target
+    int updateSlot_ = -1; // index in the scheduler's list, or -1
+    int actionCount_ = 0; // running actions with this target
     std::vector<RefPtr<EventListener>> listeners_;
     RefPtr<Ref> userObject_;
 

@@ -4,14 +4,20 @@
 
 namespace eng {
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene()); }
+RefPtr<Scene> Scene::create()
+{
+    return RefPtr<Scene>(new Scene());
+}
 
 Scene::Scene()
 {
     setContentSize(Director::getInstance()->getVisibleSize());
 }
 
-RefPtr<Layer> Layer::create() { return RefPtr<Layer>(new Layer()); }
+RefPtr<Layer> Layer::create()
+{
+    return RefPtr<Layer>(new Layer());
+}
 
 Layer::Layer()
 {

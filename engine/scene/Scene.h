@@ -6,14 +6,14 @@
 namespace eng {
 
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
     Scene();
     const char* getTypeName() const override { return "Scene"; }
 };
 
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create();
     Layer();
     const char* getTypeName() const override { return "Layer"; }

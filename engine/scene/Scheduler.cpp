@@ -27,7 +27,7 @@ void Scheduler::update(float dt)
     for (size_t i = 0; i < n; ++i) {
         Node* node = entries_[i];
         if (!node || !node->isRunning()) continue;
-        RefPtr<Node> keep(node);  // the update may remove the node from its parent
+        RefPtr<Node> keep(node); // the update may remove the node from its parent
         node->update(dt);
     }
     updating_ = false;

@@ -10,7 +10,7 @@ namespace eng {
 class Node;
 
 class Scheduler {
-public:
+  public:
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
     // Calls update(dt) on every scheduled, running node.
@@ -18,9 +18,9 @@ public:
     void clear();
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     void compact();
-    std::vector<Node*> entries_;  // null = unscheduled during a pass
+    std::vector<Node*> entries_; // null = unscheduled during a pass
     bool updating_ = false;
     bool dirty_ = false;
 };

@@ -1,12 +1,15 @@
 #include "engine/scene/Sprite.h"
 
-#include <algorithm>
-
 #include "engine/render/Renderer.h"
+
+#include <algorithm>
 
 namespace eng {
 
-RefPtr<Sprite> Sprite::create() { return RefPtr<Sprite>(new Sprite()); }
+RefPtr<Sprite> Sprite::create()
+{
+    return RefPtr<Sprite>(new Sprite());
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& imageName)
 {
@@ -22,7 +25,10 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture* t)
     return s;
 }
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite()
+{
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
 bool Sprite::setTexture(const std::string& imageName)
 {
@@ -76,7 +82,8 @@ void drawTexturedQuad(Renderer& r, Texture* tex, const Affine& m, const Rect& lr
     Vec2 bl = m.apply({lr.getMinX(), lr.getMinY()}), br = m.apply({lr.getMaxX(), lr.getMinY()});
     Vec2 tl = m.apply({lr.getMinX(), lr.getMaxY()}), trr = m.apply({lr.getMaxX(), lr.getMaxY()});
     // Texture v grows downwards; design y grows upwards.
-    Vertex q[4] = {{bl.x, bl.y, u0, v1, c}, {br.x, br.y, u1, v1, c}, {tl.x, tl.y, u0, v0, c}, {trr.x, trr.y, u1, v0, c}};
+    Vertex q[4] = {
+        {bl.x, bl.y, u0, v1, c}, {br.x, br.y, u1, v1, c}, {tl.x, tl.y, u0, v0, c}, {trr.x, trr.y, u1, v0, c}};
     if (!tex && missingImage && !missingImage->empty())
         r.drawMissingTexture(q, *missingImage);
     else

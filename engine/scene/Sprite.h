@@ -2,15 +2,15 @@
 // Sprite: a node that draws a texture (or a part of it) over its content
 // size. A sprite whose image is missing keeps its size and draws as a
 // placeholder in renderers that show one.
-#include <string>
-
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
+
+#include <string>
 
 namespace eng {
 
 class Sprite : public Node {
-public:
+  public:
     static RefPtr<Sprite> create();
     // Null when the image cannot be loaded (the cache logs it).
     static RefPtr<Sprite> create(const std::string& imageName);
@@ -32,7 +32,7 @@ public:
 
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
 
-protected:
+  protected:
     RefPtr<Texture> texture_;
     std::string imageName_;
     Rect texRect_;

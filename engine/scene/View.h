@@ -11,12 +11,16 @@ namespace eng {
 enum class ResolutionPolicy { ExactFit, FixedWidth };
 
 class View : public Ref {
-public:
+  public:
     static RefPtr<View> create(Size frameSizePx) { return RefPtr<View>(new View(frameSizePx)); }
     explicit View(Size frameSizePx) : frame_(frameSizePx), design_(frameSizePx) { recompute(); }
 
     Size getFrameSize() const { return frame_; }
-    void setFrameSize(Size s) { frame_ = s; recompute(); }
+    void setFrameSize(Size s)
+    {
+        frame_ = s;
+        recompute();
+    }
     void setDesignResolutionSize(float w, float h, ResolutionPolicy p)
     {
         requested_ = Size(w, h);
@@ -31,17 +35,13 @@ public:
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Frame pixel (origin top left, y down) → design point (origin bottom left, y up).
-    Vec2 frameToDesign(Vec2 px) const
-    {
-        return {px.x / scaleX_, (frame_.height - px.y) / scaleY_};
-    }
+    Vec2 frameToDesign(Vec2 px) const { return {px.x / scaleX_, (frame_.height - px.y) / scaleY_}; }
     Vec2 designToFrame(Vec2 d) const { return {d.x * scaleX_, frame_.height - d.y * scaleY_}; }
 
-private:
+  private:
     void recompute()
     {
-        if (!hasDesign_ || requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 ||
-            frame_.height <= 0) {
+        if (!hasDesign_ || requested_.width <= 0 || requested_.height <= 0 || frame_.width <= 0 || frame_.height <= 0) {
             design_ = hasDesign_ ? requested_ : frame_;
             scaleX_ = scaleY_ = 1;
             return;

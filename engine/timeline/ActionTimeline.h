@@ -143,7 +143,7 @@ class ActionTimeline : public Action {
     };
     // A track's state on the node this timeline runs on.
     struct Track {
-        RefPtr<Node> node; // resolved descendant (null while unbound)
+        RefPtr<Node> node;  // resolved descendant (null while unbound)
         int activeKey = -1; // key whose value was last entered
         Property property = Property::Position;
         bool isRoot = false; // target "" = the timeline's own node

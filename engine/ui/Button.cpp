@@ -4,7 +4,10 @@
 
 namespace eng {
 
-RefPtr<Button> Button::create() { return RefPtr<Button>(new Button()); }
+RefPtr<Button> Button::create()
+{
+    return RefPtr<Button>(new Button());
+}
 
 RefPtr<Button> Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled)
 {
@@ -13,7 +16,10 @@ RefPtr<Button> Button::create(const std::string& normal, const std::string& pres
     return b;
 }
 
-Button::Button() { setTouchEnabled(true); }
+Button::Button()
+{
+    setTouchEnabled(true);
+}
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled)
 {

@@ -11,15 +11,15 @@
 //     children with it when pressed"); the node's own scale is untouched.
 //   - otherwise, when the button has no pressed image of its own, only its
 //     image is drawn scaled by 1 + z; with a pressed image, no zoom.
-#include <string>
-
 #include "engine/render/Texture.h"
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 
 class Button : public Widget {
-public:
+  public:
     static RefPtr<Button> create();
     static RefPtr<Button> create(const std::string& normal, const std::string& pressed = "",
                                  const std::string& disabled = "");
@@ -44,7 +44,7 @@ public:
     void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) override;
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
 
-protected:
+  protected:
     // Extra node-space transform while pressed (identity when not zoomed).
     Affine zoomAboutCentre(float factor) const;
 

@@ -4,7 +4,10 @@
 
 namespace eng {
 
-RefPtr<ImageView> ImageView::create() { return RefPtr<ImageView>(new ImageView()); }
+RefPtr<ImageView> ImageView::create()
+{
+    return RefPtr<ImageView>(new ImageView());
+}
 
 RefPtr<ImageView> ImageView::create(const std::string& image)
 {

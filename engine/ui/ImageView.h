@@ -3,15 +3,15 @@
 // With ignoreContentAdaptWithSize(true) (the default) the content size
 // follows the image on every load; with false it keeps the size it was
 // given. A missing image keeps the size (renderers may show a placeholder).
-#include <string>
-
 #include "engine/render/Texture.h"
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 
 class ImageView : public Widget {
-public:
+  public:
     static RefPtr<ImageView> create();
     static RefPtr<ImageView> create(const std::string& image);
     const char* getTypeName() const override { return "ImageView"; }
@@ -26,7 +26,7 @@ public:
 
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
 
-protected:
+  protected:
     RefPtr<Texture> texture_;
     std::string imageName_;
     bool ignoreSize_ = true;

@@ -1,14 +1,17 @@
 #include "engine/ui/PageView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
-RefPtr<PageView> PageView::create() { return RefPtr<PageView>(new PageView()); }
+RefPtr<PageView> PageView::create()
+{
+    return RefPtr<PageView>(new PageView());
+}
 
 PageView::PageView()
 {
@@ -18,7 +21,10 @@ PageView::PageView()
 
 // --- pages ------------------------------------------------------------------
 
-void PageView::addPage(Panel* page) { insertPage(page, static_cast<int>(pages_.size())); }
+void PageView::addPage(Panel* page)
+{
+    insertPage(page, static_cast<int>(pages_.size()));
+}
 
 void PageView::insertPage(Panel* page, int index)
 {
@@ -49,7 +55,8 @@ void PageView::removePageAtIndex(int index)
 
 void PageView::removeAllPages()
 {
-    while (!pages_.empty()) removePage(pages_.back().get());
+    while (!pages_.empty())
+        removePage(pages_.back().get());
 }
 
 Panel* PageView::getItem(int index) const
@@ -57,7 +64,10 @@ Panel* PageView::getItem(int index) const
     return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[static_cast<size_t>(index)].get() : nullptr;
 }
 
-int PageView::clampIndex(int i) const { return pages_.empty() ? 0 : std::clamp(i, 0, static_cast<int>(pages_.size()) - 1); }
+int PageView::clampIndex(int i) const
+{
+    return pages_.empty() ? 0 : std::clamp(i, 0, static_cast<int>(pages_.size()) - 1);
+}
 
 void PageView::layoutPages()
 {
@@ -68,7 +78,8 @@ void PageView::layoutPages()
 void PageView::setContentSize(const Size& s)
 {
     Panel::setContentSize(s);
-    for (auto& p : pages_) p->setContentSize(s);
+    for (auto& p : pages_)
+        p->setContentSize(s);
     scroll_ = -static_cast<float>(current_) * s.width;
     layoutPages();
 }
@@ -165,7 +176,7 @@ void PageView::endDrag(Touch* touch)
     dragging_ = false;
     if (!dragMoved_) return;
     float w = contentSize_.width;
-    float dragged = scroll_ - (-static_cast<float>(current_) * w);  // > 0: towards the previous page
+    float dragged = scroll_ - (-static_cast<float>(current_) * w); // > 0: towards the previous page
     int target = current_;
     if (dragged < -w / 3 || (lastDx_ <= -kFlickSpeed && dragged < 0))
         target = current_ + 1;
@@ -202,10 +213,16 @@ void PageView::onTouchCancelled(Touch* touch, Event* event)
 void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch)
 {
     switch (type) {
-    case TouchEventType::BEGAN: beginDrag(touch); break;
-    case TouchEventType::MOVED: moveDrag(touch, sender); break;
+    case TouchEventType::BEGAN:
+        beginDrag(touch);
+        break;
+    case TouchEventType::MOVED:
+        moveDrag(touch, sender);
+        break;
     case TouchEventType::ENDED:
-    case TouchEventType::CANCELED: endDrag(touch); break;
+    case TouchEventType::CANCELED:
+        endDrag(touch);
+        break;
     }
     Panel::interceptTouchEvent(type, sender, touch);
 }

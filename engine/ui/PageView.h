@@ -12,15 +12,15 @@
 // (animated or swipe) comes to rest; setCurrentPageIndex sends none. Touch
 // phases go to the Widget touch callback; on ENDED the index is already
 // the page the view turns to. Clipping is on by default.
+#include "engine/ui/Panel.h"
+
 #include <functional>
 #include <vector>
-
-#include "engine/ui/Panel.h"
 
 namespace eng {
 
 class PageView : public Panel {
-public:
+  public:
     static constexpr int kEventTurning = 0;
     static constexpr float kScrollTime = 0.3f;
     static constexpr float kDragStartDistance = 10.0f;
@@ -57,7 +57,7 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
-protected:
+  protected:
     int clampIndex(int i) const;
     void layoutPages();
     void beginDrag(Touch* touch);

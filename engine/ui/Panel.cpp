@@ -1,15 +1,21 @@
 #include "engine/ui/Panel.h"
 
-#include <algorithm>
-
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+
 namespace eng {
 
-RefPtr<Panel> Panel::create() { return RefPtr<Panel>(new Panel()); }
+RefPtr<Panel> Panel::create()
+{
+    return RefPtr<Panel>(new Panel());
+}
 
-Panel::Panel() { anchor_ = Vec2(0, 0); }
+Panel::Panel()
+{
+    anchor_ = Vec2(0, 0);
+}
 
 void Panel::setBackGroundColor(const Color4B& c)
 {
@@ -34,8 +40,8 @@ void Panel::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
     Color4B white(255, 255, 255, 255);
     Vec2 bl = world.apply({0, 0}), br = world.apply({contentSize_.width, 0});
     Vec2 tl = world.apply({0, contentSize_.height}), tr = world.apply({contentSize_.width, contentSize_.height});
-    Vertex q[4] = {{bl.x, bl.y, 0, 1, white}, {br.x, br.y, 1, 1, white}, {tl.x, tl.y, 0, 0, white},
-                   {tr.x, tr.y, 1, 0, white}};
+    Vertex q[4] = {
+        {bl.x, bl.y, 0, 1, white}, {br.x, br.y, 1, 1, white}, {tl.x, tl.y, 0, 0, white}, {tr.x, tr.y, 1, 0, white}};
     r.drawQuad(nullptr, q);
     r.beginStencilContent(false);
     Node::visit(r, parentToWorld, parentOpacity);

@@ -5,15 +5,15 @@
 // clipping enabled the children are drawn only inside the rectangle (a
 // stencil of the rectangle). Touch is off by default; when enabled the
 // panel claims and swallows touches inside its rectangle. Anchor (0, 0).
-#include <string>
-
 #include "engine/render/Texture.h"
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 
 class Panel : public Widget {
-public:
+  public:
     static RefPtr<Panel> create();
     Panel();
     const char* getTypeName() const override { return "Panel"; }
@@ -32,7 +32,7 @@ public:
     void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) override;
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
 
-protected:
+  protected:
     bool hasColor_ = false;
     Color4B bgColor_;
     RefPtr<Texture> bgImage_;

@@ -4,7 +4,10 @@
 
 namespace eng {
 
-RefPtr<TextAtlas> TextAtlas::create() { return RefPtr<TextAtlas>(new TextAtlas()); }
+RefPtr<TextAtlas> TextAtlas::create()
+{
+    return RefPtr<TextAtlas>(new TextAtlas());
+}
 
 RefPtr<TextAtlas> TextAtlas::create(const std::string& text, const std::string& file, int w, int h,
                                     const std::string& start)

@@ -4,15 +4,15 @@
 // itemHeight) is the character startChar + i. Each character takes
 // itemWidth; characters outside the strip draw nothing but keep their
 // width. Content size = characters × itemWidth by itemHeight.
-#include <string>
-
 #include "engine/render/Texture.h"
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 
 class TextAtlas : public Widget {
-public:
+  public:
     static RefPtr<TextAtlas> create();
     static RefPtr<TextAtlas> create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                     int itemHeight, const std::string& startCharMap);
@@ -27,7 +27,7 @@ public:
 
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
 
-protected:
+  protected:
     void updateSize();
     std::string text_;
     RefPtr<Texture> texture_;

@@ -1,14 +1,20 @@
 #include "engine/ui/Widget.h"
 
-#include <algorithm>
-
 #include "engine/scene/Director.h"
+
+#include <algorithm>
 
 namespace eng {
 
-RefPtr<Widget> Widget::create() { return RefPtr<Widget>(new Widget()); }
+RefPtr<Widget> Widget::create()
+{
+    return RefPtr<Widget>(new Widget());
+}
 
-Widget::Widget() { anchor_ = Vec2(0.5f, 0.5f); }
+Widget::Widget()
+{
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
 Widget::~Widget()
 {
@@ -20,11 +26,20 @@ Widget::~Widget()
     }
 }
 
-void Widget::setEnabled(bool e) { enabled_ = e; }
+void Widget::setEnabled(bool e)
+{
+    enabled_ = e;
+}
 
-void Widget::setBright(bool b) { bright_ = b; }
+void Widget::setBright(bool b)
+{
+    bright_ = b;
+}
 
-void Widget::setHighlighted(bool h) { highlighted_ = h; }
+void Widget::setHighlighted(bool h)
+{
+    highlighted_ = h;
+}
 
 void Widget::setSwallowTouches(bool s)
 {
@@ -97,8 +112,8 @@ Widget* Widget::parentWidget() const
 void Widget::emitTouchEvent(TouchEventType type)
 {
     if (!touchCallback_) return;
-    RefPtr<Widget> keep(this);       // the callback may remove this widget
-    TouchCallback cb = touchCallback_;  // … or replace the callback
+    RefPtr<Widget> keep(this);         // the callback may remove this widget
+    TouchCallback cb = touchCallback_; // … or replace the callback
     cb(this, type);
 }
 

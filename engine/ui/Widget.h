@@ -12,16 +12,16 @@
 //   - After its own handling a widget offers each phase to the nearest
 //     ancestor widget (interceptTouchEvent), so a PageView can turn pages
 //     when a swipe starts on a button in a page (setPropagateTouchEvents).
-#include <functional>
-
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
 
+#include <functional>
+
 namespace eng {
 
 class Widget : public Node {
-public:
+  public:
     enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
@@ -70,7 +70,7 @@ public:
 
     void onEnter() override;
 
-protected:
+  protected:
     void emitTouchEvent(TouchEventType type);
     void propagateTouchEvent(TouchEventType type, Touch* touch);
     Widget* parentWidget() const;

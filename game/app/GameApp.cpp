@@ -1,10 +1,5 @@
 #include "game/app/GameApp.h"
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
 #include "engine/file/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +11,10 @@
 #include "game/state/uiDataTime.h"
 #include "game/state/uiRms.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 constexpr float kDesignWidth = 720;
@@ -54,9 +53,15 @@ GameApp::ScreenClass GameApp::classifyScreen(int w, int h)
     return c;
 }
 
-void GameApp::setUseRealClockThread(bool on) { g_useRealClock = on; }
+void GameApp::setUseRealClockThread(bool on)
+{
+    g_useRealClock = on;
+}
 
-void GameApp::tickClockOnce() { uiDataTime::clockSecond(); }
+void GameApp::tickClockOnce()
+{
+    uiDataTime::clockSecond();
+}
 
 void GameApp::TimeThread()
 {

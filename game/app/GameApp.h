@@ -16,7 +16,7 @@
 #include "engine/base/Application.h"
 
 class GameApp : public eng::Application {
-public:
+  public:
     GameApp();
     ~GameApp() override;
     eng::GLContextAttrs initGLContextAttrs() override;

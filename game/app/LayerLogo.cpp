@@ -9,7 +9,6 @@
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
 
-
 static constexpr const char* kLogoLayout = "Scene_Logo.csb";
 static constexpr const char* kHomeMusic = "soundfish/bggame.mp3";
 
@@ -19,7 +18,10 @@ static LayerLogo::SceneFactory& homeFactory()
     return f;
 }
 
-void LayerLogo::setHomeSceneFactory(SceneFactory factory) { homeFactory() = std::move(factory); }
+void LayerLogo::setHomeSceneFactory(SceneFactory factory)
+{
+    homeFactory() = std::move(factory);
+}
 
 eng::RefPtr<eng::Scene> LayerLogo::createHomeScene()
 {

@@ -4,13 +4,13 @@
 // switches and plays "Scene_Logo.csb" looping. Frame 1 applies the start-up
 // life refill; frame 180 preloads the common effects and asks the privacy
 // popup, whose completion (gotoSceneHome) replaces the splash by the home.
-#include <functional>
-
 #include "engine/scene/Scene.h"
 #include "game/ui/LayerBase.h"
 
+#include <functional>
+
 class LayerLogo : public LayerBase {
-public:
+  public:
     static constexpr int kSplashFrames = 180;
 
     // A scene holding a new splash layer (empty when the layer fails).
@@ -30,6 +30,6 @@ public:
     static void setHomeSceneFactory(SceneFactory factory);
     static eng::RefPtr<eng::Scene> createHomeScene();
 
-private:
+  private:
     int frameCounter_ = 0;
 };

@@ -28,7 +28,10 @@ template <class Make> static void addTo(eng::Node* parent, const char* what, Mak
     if (auto layer = make()) parent->addChild(layer.get(), z);
 }
 
-eng::Node* fishHome() { return LayerFishHome::fishHomeInstance; }
+eng::Node* fishHome()
+{
+    return LayerFishHome::fishHomeInstance;
+}
 
 eng::Node* homeChildByTag(int tag)
 {
@@ -42,7 +45,10 @@ void setHomeBottomBarVisible(bool visible)
     if (home && home->bottomBar) home->bottomBar->setVisible(visible);
 }
 
-int& fishOpenCount() { return LayerFishHome::fishOpenCount; }
+int& fishOpenCount()
+{
+    return LayerFishHome::fishOpenCount;
+}
 
 void openSettings(eng::Node* page)
 {
@@ -70,17 +76,27 @@ void openAquarium(eng::Node* page)
 
 void openLifeStore()
 {
-    addTo(fishHome(), "LayerStorePower", [] { return LayerStorePower::create(); }, kTopZOrder);
+    addTo(
+        fishHome(), "LayerStorePower", [] { return LayerStorePower::create(); }, kTopZOrder);
 }
 
-void openChoseRole() { addTo(fishHome(), "LayerChoseRole", [] { return LayerChoseRole::create(); }, kTopZOrder); }
+void openChoseRole()
+{
+    addTo(
+        fishHome(), "LayerChoseRole", [] { return LayerChoseRole::create(); }, kTopZOrder);
+}
 
-void openChoseShip() { addTo(fishHome(), "LayerChoseShip", [] { return LayerChoseShip::create(); }, kTopZOrder); }
+void openChoseShip()
+{
+    addTo(
+        fishHome(), "LayerChoseShip", [] { return LayerChoseShip::create(); }, kTopZOrder);
+}
 
 void openRoundResult(int score, int catches)
 {
     eng::log("round end: score %d, catches %d", score, catches);
-    addTo(fishHome(), "LayerFishWin", [score] { return LayerFishWin::create(score); }, kPopupZOrder);
+    addTo(
+        fishHome(), "LayerFishWin", [score] { return LayerFishWin::create(score); }, kPopupZOrder);
 }
 
 // The line-upgrade overlay masks everything but the line button, and buying

@@ -1,7 +1,5 @@
 #include "game/fishing/LayerFishing.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +11,8 @@
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 using eng::Vec2;
 
@@ -58,14 +58,20 @@ eng::RefPtr<eng::Scene> LayerFishing::createStandaloneScene()
     return scene;
 }
 
-LayerFishing* LayerFishing::instance() { return instance_; }
+LayerFishing* LayerFishing::instance()
+{
+    return instance_;
+}
 
 LayerFishing::~LayerFishing()
 {
     if (instance_ == this) instance_ = nullptr;
 }
 
-eng::ActionTimeline* LayerFishing::getFisherTimeline() const { return fisherTimeline_.get(); }
+eng::ActionTimeline* LayerFishing::getFisherTimeline() const
+{
+    return fisherTimeline_.get();
+}
 
 eng::Button* LayerFishing::getButton(int index) const
 {
@@ -277,15 +283,23 @@ void LayerFishing::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
     }
     if (type != eng::Widget::TouchEventType::ENDED) return;
     switch (index) {
-    case 0: FishingScreens::openSettings(this); break;
-    case 1: ShowUpgradeLineM(); break;
-    case 2: ShowUpgradeHook(); break;
+    case 0:
+        FishingScreens::openSettings(this);
+        break;
+    case 1:
+        ShowUpgradeLineM();
+        break;
+    case 2:
+        ShowUpgradeHook();
+        break;
     case 3:
         uiData::isHaveNewFish = false;
         if (newFish_) newFish_->setVisible(false);
         FishingScreens::openAquarium(this);
         break;
-    case 4: startPlay(); break;
+    case 4:
+        startPlay();
+        break;
     case 6:
         if (uiData::fishTeachIndex == 4 && FishingScreens::homeChildByTag(kTagTeach)) {
             FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);
@@ -300,11 +314,15 @@ void LayerFishing::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
         }
         FishingScreens::openChoseShip();
         break;
-    default: break;  // button 5: press effect only
+    default:
+        break; // button 5: press effect only
     }
 }
 
-bool LayerFishing::onTouchBegan(eng::Touch* touch, eng::Event* event) { return roundState_ != kIdle; }
+bool LayerFishing::onTouchBegan(eng::Touch* touch, eng::Event* event)
+{
+    return roundState_ != kIdle;
+}
 
 void LayerFishing::onTouchMoved(eng::Touch* touch, eng::Event* event)
 {

@@ -12,15 +12,15 @@
 // Sources: LayerFishing.cpp (creation, labels, buttons, touch, frame),
 // LayerFishingRound.cpp (round flow, collisions, depth), LayerFishingSea.cpp
 // (sea layout), LayerFishingRewards.cpp (popups, coin labels, upgrades).
-#include <string>
-#include <vector>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 #include "game/fishing/ObjFish.h"
 #include "game/fishing/ObjLineHook.h"
 #include "game/ui/LayerBase.h"
+
+#include <string>
+#include <vector>
 
 namespace eng {
 class ActionTimeline;
@@ -31,7 +31,7 @@ class TextAtlas;
 } // namespace eng
 
 class LayerFishing : public LayerBase {
-public:
+  public:
     const char* getTypeName() const override { return "LayerFishing"; }
     enum RoundState { kIdle = 0, kCasting = 1, kRising = 2, kReelingUp = 3 };
     static constexpr int kButtonCount = 8;
@@ -117,7 +117,7 @@ public:
     eng::Node* getFisher() const { return fisher_.get(); }
     eng::ActionTimeline* getFisherTimeline() const;
 
-private:
+  private:
     void bindLabels();
     void addSeaObject(int id, int variant, int row);
     void onCastEnd();

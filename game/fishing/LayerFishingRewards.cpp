@@ -1,8 +1,6 @@
 // LayerFishing: what a catch and a purchase show — score popups, the coin
 // labels that fly to the boat, the reel-in fireworks, and the line and hook
 // upgrades with their particle flight.
-#include <cstdio>
-
 #include "engine/action/Actions.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/particle/ParticleSystem.h"
@@ -15,6 +13,8 @@
 #include "game/state/uiRms.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 using eng::Vec2;
 
@@ -68,8 +68,7 @@ void LayerFishing::AddWinFlyFishCoin()
         label->setPosition(role + Vec2(-100, 280));
         container_->addChild(label.get(), 17);
         label->runAction(eng::Sequence::create(eng::Hide::create(), eng::DelayTime::create(0.5f + i * 0.1f),
-                                               eng::Show::create(),
-                                               eng::MoveTo::create(0.6f, role + Vec2(50, 0)),
+                                               eng::Show::create(), eng::MoveTo::create(0.6f, role + Vec2(50, 0)),
                                                eng::RemoveSelf::create()));
     }
 }

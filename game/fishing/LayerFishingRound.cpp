@@ -1,8 +1,5 @@
 // LayerFishing: the round — play, cast, drop, rise, its three endings, the
 // reel-in and the round end; the collision loop and the depth display.
-#include <algorithm>
-#include <cmath>
-
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
@@ -13,6 +10,9 @@
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <algorithm>
+#include <cmath>
 
 using eng::Vec2;
 
@@ -129,7 +129,8 @@ void LayerFishing::MoveUpLogic(float t)
 void LayerFishing::fishingActShouGan()
 {
     MusicHelper::shared()->playEffect("soundfish/hookup.mp3");
-    if (hookPos_) hook_->setPosition(convertToNodeSpace(hookPos_->getParent()->convertToWorldSpace(hookPos_->getPosition())));
+    if (hookPos_)
+        hook_->setPosition(convertToNodeSpace(hookPos_->getParent()->convertToWorldSpace(hookPos_->getPosition())));
     hook_->CollectAllHookFish();
     if (fisherTimeline_) {
         fisherTimeline_->play("animation2", false);
@@ -146,8 +147,8 @@ void LayerFishing::onReelInEnd()
         fisherTimeline_->clearLastFrameCallFunc();
         fisherTimeline_->play("animation0", true);
     }
-    runAction(eng::Sequence::create(eng::DelayTime::create(1.0f),
-                                    eng::CallFunc::create([this] { ShouGanDelayLogic(); })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([this] { ShouGanDelayLogic(); })));
 }
 
 void LayerFishing::ShouGanDelayLogic()
@@ -172,7 +173,8 @@ void LayerFishing::ShouGanDelayLogic()
 
 void LayerFishing::collisionLogic()
 {
-    for (size_t i = 0; i < seaObjects_.size(); ++i) seaObjects_[i]->DoLogic();
+    for (size_t i = 0; i < seaObjects_.size(); ++i)
+        seaObjects_[i]->DoLogic();
     if (roundState_ != kRising) return;
     Vec2 p = hook_->getPosition();
     for (size_t i = seaObjects_.size(); i-- > 0;) {

@@ -1,15 +1,15 @@
 // LayerFishing: the sea — a depth ruler every 10 metres, nine fish and a
 // bubble per line level, the fixed bombs and bosses, and the treasure box
 // of a cast. Every object is created once; rounds only re-place them.
-#include <algorithm>
-#include <cstdio>
-
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/LayerFishing.h"
 #include "game/state/uiData.h"
 #include "game/ui/Tools.h"
 #include "game/ui/uiTools.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -76,12 +76,16 @@ void LayerFishing::addFishLine(int level)
     }
 }
 
-void LayerFishing::addBubble(int level) { addSeaObject(ObjFish::kBubble, 0, level + 1); }
+void LayerFishing::addBubble(int level)
+{
+    addSeaObject(ObjFish::kBubble, 0, level + 1);
+}
 
 void LayerFishing::AddAllSkillTools()
 {
     for (const FixedRows& f : kSkillTools)
-        for (int k = 0; k < f.count; ++k) addSeaObject(f.id, 0, f.first + k * f.step);
+        for (int k = 0; k < f.count; ++k)
+            addSeaObject(f.id, 0, f.first + k * f.step);
 }
 
 void LayerFishing::addFishBox()

@@ -1,13 +1,13 @@
 #include "game/fishing/LayerTeach.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/ui/Button.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 std::vector<eng::Rect> LayerTeach::vecTouchRects;
 
@@ -18,7 +18,10 @@ eng::RefPtr<LayerTeach> LayerTeach::create(int id)
     return layer;
 }
 
-LayerTeach::~LayerTeach() { vecTouchRects.clear(); }
+LayerTeach::~LayerTeach()
+{
+    vecTouchRects.clear();
+}
 
 bool LayerTeach::init(int id)
 {
@@ -69,7 +72,10 @@ bool LayerTeach::checkIsTouchIn(eng::Vec2 point)
     return false;
 }
 
-bool LayerTeach::onTouchBegan(eng::Touch* touch, eng::Event*) { return !checkIsTouchIn(touch->getLocation()); }
+bool LayerTeach::onTouchBegan(eng::Touch* touch, eng::Event*)
+{
+    return !checkIsTouchIn(touch->getLocation());
+}
 
 void LayerTeach::menuContinueCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {

@@ -4,14 +4,14 @@
 // that control; every other touch is swallowed. The owner (the home pager,
 // tag 1002, z 999) removes the overlay when the step is done; destroying any
 // overlay forgets every spotlight. Ids 0 and 2 … 6 have layouts.
-#include <vector>
-
 #include "engine/base/Types.h"
 #include "engine/scene/Sprite.h"
 #include "game/ui/LayerBase.h"
 
+#include <vector>
+
 class LayerTeach : public LayerBase {
-public:
+  public:
     static constexpr int kTag = 1002;
     static constexpr int kZOrder = 999;
 
@@ -35,6 +35,6 @@ public:
     // Spotlights of the live overlays (x, y, width, height in design points).
     static std::vector<eng::Rect> vecTouchRects;
 
-private:
+  private:
     using LayerBase::init;
 };

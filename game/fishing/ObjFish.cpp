@@ -1,13 +1,13 @@
 #include "game/fishing/ObjFish.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/Tools.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 using eng::Vec2;
 
@@ -16,11 +16,16 @@ namespace {
 const char* bossSound(int id)
 {
     switch (id) {
-    case 92: return "soundfish/boss_1.mp3";
-    case 93: return "soundfish/boss_2.mp3";
-    case 94: return "soundfish/boss_3.mp3";
-    case 95: return "soundfish/boss_4.mp3";
-    default: return nullptr;
+    case 92:
+        return "soundfish/boss_1.mp3";
+    case 93:
+        return "soundfish/boss_2.mp3";
+    case 94:
+        return "soundfish/boss_3.mp3";
+    case 95:
+        return "soundfish/boss_4.mp3";
+    default:
+        return nullptr;
     }
 }
 
@@ -35,7 +40,10 @@ eng::RefPtr<ObjFish> ObjFish::create(int id, int variant, int row)
 
 ObjFish::~ObjFish() = default;
 
-eng::ActionTimeline* ObjFish::getTimeline() const { return timeline_.get(); }
+eng::ActionTimeline* ObjFish::getTimeline() const
+{
+    return timeline_.get();
+}
 
 bool ObjFish::init(int id, int variant, int row)
 {
@@ -161,8 +169,10 @@ void ObjFish::startTouchAnimation()
 {
     variant_ = 1;
     playAnimation(1);
-    if (timeline_) timeline_->setLastFrameCallFunc([this] { onTouchAnimationEnd(); });
-    else onTouchAnimationEnd();
+    if (timeline_)
+        timeline_->setLastFrameCallFunc([this] { onTouchAnimationEnd(); });
+    else
+        onTouchAnimationEnd();
 }
 
 void ObjFish::onTouchAnimationEnd()

@@ -7,17 +7,17 @@
 // Variant: 0 normal, 1 special fish (or: a bomb/boss animation is running),
 // 2 aquarium fish. The object lives in the depth band ("row") that covers
 // local y in [−row × 1280, −row × 1280 + 1280) of its parent.
-#include <functional>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+
+#include <functional>
 
 namespace eng {
 class ActionTimeline;
 }
 
 class ObjFish final : public eng::Node {
-public:
+  public:
     static constexpr int kBubble = 81;
     static constexpr int kBox = 91;
     static constexpr int kBomb = 92;
@@ -72,7 +72,7 @@ public:
     // aquarium installs its coin drop here.
     std::function<void(ObjFish*)> onAquariaFrame;
 
-private:
+  private:
     void playAnimation(int index);
     void placeInBand();
     void startTouchAnimation();

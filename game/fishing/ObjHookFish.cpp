@@ -1,11 +1,11 @@
 #include "game/fishing/ObjHookFish.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 int ObjHookFish::pannelIndex = 0;
 
@@ -22,8 +22,14 @@ eng::RefPtr<ObjHookFish> ObjHookFish::create(int id, int variant)
 
 ObjHookFish::~ObjHookFish() = default;
 
-eng::ActionTimeline* ObjHookFish::getHangTimeline() const { return hangTimeline_.get(); }
-eng::ActionTimeline* ObjHookFish::getFishTimeline() const { return fishTimeline_.get(); }
+eng::ActionTimeline* ObjHookFish::getHangTimeline() const
+{
+    return hangTimeline_.get();
+}
+eng::ActionTimeline* ObjHookFish::getFishTimeline() const
+{
+    return fishTimeline_.get();
+}
 
 bool ObjHookFish::init(int id, int variant)
 {

@@ -11,7 +11,7 @@ class ActionTimeline;
 }
 
 class ObjHookFish : public eng::Node {
-public:
+  public:
     static constexpr int kSlots = 6;
     // Slot counter shared by every hooked fish.
     static int pannelIndex;
@@ -35,7 +35,7 @@ public:
     eng::ActionTimeline* getHangTimeline() const;
     eng::ActionTimeline* getFishTimeline() const;
 
-private:
+  private:
     void onCollectEnd();
 
     int fishID_ = 0;

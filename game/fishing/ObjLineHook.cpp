@@ -1,9 +1,5 @@
 #include "game/fishing/ObjLineHook.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include "engine/layout/LayoutLoader.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/timeline/ActionTimeline.h"
@@ -12,6 +8,10 @@
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/Tools.h"
 #include "game/ui/uiTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 using eng::Vec2;
 
@@ -83,8 +83,10 @@ void ObjLineHook::DoLogic()
     float tx = lineTopPos_.x;
     float d = std::fabs(hx - tx);
     float step = std::max(d * 0.0625f, 2.0f);
-    if (d < step) tx = hx;
-    else tx += hx > tx ? step : -step;
+    if (d < step)
+        tx = hx;
+    else
+        tx += hx > tx ? step : -step;
     lineTopPos_.x = tx;
     double a = Tools::getRad(getPosition(), lineTopPos_);
     setRotation(static_cast<float>(90.0 - a * 57.29578));
@@ -122,16 +124,19 @@ void ObjLineHook::ShowHurtAni()
 
 void ObjLineHook::HiddenAllFishAndShowBone()
 {
-    for (auto& f : hookFish_) f->ShowBoneAndHideFish();
+    for (auto& f : hookFish_)
+        f->ShowBoneAndHideFish();
 }
 
 void ObjLineHook::CollectAllHookFish()
 {
-    for (auto& f : hookFish_) f->setDieExp();
+    for (auto& f : hookFish_)
+        f->setDieExp();
 }
 
 void ObjLineHook::clearAllFish()
 {
-    for (auto& f : hookFish_) f->removeFromParentAndCleanup(true);
+    for (auto& f : hookFish_)
+        f->removeFromParentAndCleanup(true);
     hookFish_.clear();
 }

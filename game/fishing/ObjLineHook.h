@@ -3,18 +3,18 @@
 // line up to the boat, the catches hanging on it and the sparkles that show
 // what was caught. Kind 0 is the normal hook, kind 1 the gold hook of one
 // round (every catch counts as the special variant).
-#include <vector>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "game/fishing/ObjHookFish.h"
+
+#include <vector>
 
 namespace eng {
 class ActionTimeline;
 }
 
 class ObjLineHook : public eng::Node {
-public:
+  public:
     static constexpr int kNormal = 0;
     static constexpr int kGold = 1;
 
@@ -50,7 +50,7 @@ public:
     eng::Node* getNormalStar() const { return normalStar_.get(); }
     eng::Node* getGoldStar() const { return goldStar_.get(); }
 
-private:
+  private:
     void removeStars();
 
     int kind_ = kNormal;

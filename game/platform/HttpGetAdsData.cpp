@@ -4,10 +4,9 @@
 #include "engine/file/FileUtils.h"
 #include "game/platform/RemoteConfigSettings.h"
 
-#include <stb/stb_image.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 using namespace RemoteConfigSettings;

@@ -66,7 +66,8 @@ bool RemoteConfigDocument::parse(const char* data, size_t len, RemoteConfigDocum
 
     RemoteConfigDocument parsed;
     parsed.version = doc[kVersionRow][0].GetInt();
-    for (SizeType i = 0; i < 5; ++i) parsed.switches[i] = doc[kVersionRow][i + 1].GetInt();
+    for (SizeType i = 0; i < 5; ++i)
+        parsed.switches[i] = doc[kVersionRow][i + 1].GetInt();
     parsed.promotedIds = positiveIds(doc[kPromotedRow]);
     parsed.secondIds = positiveIds(doc[kSecondRow]);
     for (SizeType i = kFirstRecord; i < doc.Size(); ++i) {

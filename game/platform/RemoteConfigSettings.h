@@ -27,7 +27,8 @@ inline std::string configServer()
 {
     const char* env = std::getenv("HOOKLY_CONFIG_URL");
     std::string base = env && *env ? env : kConfigServer;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base;
 }
 

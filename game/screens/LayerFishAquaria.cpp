@@ -179,9 +179,8 @@ void LayerFishAquaria::showAsPopup()
     auto* close = dynamic_cast<eng::Button*>(rootNode ? rootNode->getChildByName("Button_Close") : nullptr);
     if (!close) return;
     close->setVisible(true);
-    close->addTouchEventListener([this](eng::Ref* sender, eng::Widget::TouchEventType type) {
-        menuCloseCallback(sender, type);
-    });
+    close->addTouchEventListener(
+        [this](eng::Ref* sender, eng::Widget::TouchEventType type) { menuCloseCallback(sender, type); });
 }
 
 void LayerFishAquaria::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)

@@ -1,8 +1,5 @@
 #include "game/screens/LayerFishHome.h"
 
-#include <cstdio>
-#include <functional>
-
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Director.h"
@@ -24,6 +21,9 @@
 #include "game/ui/MusicHelper.h"
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
+#include <functional>
 
 static constexpr const char* kHomeLayout = "Scene_Fish_Home.csb";
 static constexpr int kPageCount = 5;
@@ -138,15 +138,24 @@ void LayerFishHome::addAllPageToHome()
             continue;
         }
         switch (i) {
-        case 0: addPage<LayerFishStore>(page); break;
+        case 0:
+            addPage<LayerFishStore>(page);
+            break;
         case 1:
             uiData::isHavaNewInfo = false;
             fishInfoPage = addPage<LayerFishInfo>(page);
             break;
-        case 2: fishingPage = addPage<LayerFishing>(page); break;
-        case 3: aquariaPage = addPage<LayerFishAquaria>(page); break;
-        case 4: addPage<LayerSet>(page); break;
-        default: break;
+        case 2:
+            fishingPage = addPage<LayerFishing>(page);
+            break;
+        case 3:
+            aquariaPage = addPage<LayerFishAquaria>(page);
+            break;
+        case 4:
+            addPage<LayerSet>(page);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -158,7 +167,10 @@ void LayerFishHome::update(float)
     RewardVideoLogic();
 }
 
-bool LayerFishHome::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+bool LayerFishHome::onTouchBegan(eng::Touch*, eng::Event*)
+{
+    return true;
+}
 
 void LayerFishHome::onKeyReleased(int keyCode, eng::Event*)
 {
@@ -195,16 +207,23 @@ void LayerFishHome::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventT
     case 0:
     case 1:
     case 3:
-    case 4: scrollTo(index); break;
+    case 4:
+        scrollTo(index);
+        break;
     case kFishingPage:
         if (curPageIndex == kFishingPage)
             ShowLayerMap();
         else
             scrollTo(kFishingPage);
         break;
-    case 5: ShowLayerStore(); break;
-    case 6: ShowLayerStorePower(); break;
-    default: break;
+    case 5:
+        ShowLayerStore();
+        break;
+    case 6:
+        ShowLayerStorePower();
+        break;
+    default:
+        break;
     }
 }
 

@@ -5,21 +5,21 @@
 // counter, the lives counter), the coin and life fly-ins, the back-key exit
 // and the per-frame dispatcher of rewarded-video results. Popups are added
 // as its children and reach it through fishHomeInstance.
-#include <atomic>
-#include <vector>
-
 #include "engine/base/Types.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/LayerBase.h"
 
+#include <atomic>
+#include <vector>
+
 class LayerFishing;
 class LayerFishInfo;
 class LayerFishAquaria;
 
 class LayerFishHome : public LayerBase {
-public:
+  public:
     static eng::RefPtr<eng::Scene> createScene();
     // Forgets fishHomeInstance when it is this home.
     ~LayerFishHome() override;

@@ -1,6 +1,4 @@
 // LayerFishHome: the rewarded-video dispatcher and the coin and life fly-ins.
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/timeline/ActionTimeline.h"
@@ -18,6 +16,8 @@
 #include "game/state/uiRms.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "game/screens/LayerFishMap.h"
 
-#include <cstdio>
-
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
@@ -12,6 +10,8 @@
 #include "game/state/uiRms.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 static constexpr const char* kMapLayout = "Scene_Fish_Map.csb";
 static constexpr int kButtonCount = 4;
@@ -88,7 +88,10 @@ bool LayerFishMap::init()
     return true;
 }
 
-void LayerFishMap::update(float) { updateShowBtItem(); }
+void LayerFishMap::update(float)
+{
+    updateShowBtItem();
+}
 
 void LayerFishMap::updateShowBtItem()
 {
@@ -111,7 +114,10 @@ void LayerFishMap::popName(int page)
     mapNameImages[static_cast<size_t>(page)]->runAction(eng::ScaleTo::create(kNameScaleTime, 1.0f).get());
 }
 
-void LayerFishMap::onTouchEnded(eng::Touch*, eng::Event*) { popName(pageView->getCurrentPageIndex()); }
+void LayerFishMap::onTouchEnded(eng::Touch*, eng::Event*)
+{
+    popName(pageView->getCurrentPageIndex());
+}
 
 void LayerFishMap::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
@@ -125,7 +131,9 @@ void LayerFishMap::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
     // Keep the popup alive until this callback returns.
     eng::RefPtr<LayerFishMap> self(this);
     switch (index) {
-    case 0: removeFromParentAndCleanup(true); break;
+    case 0:
+        removeFromParentAndCleanup(true);
+        break;
     case 1:
         if (uiData::ThemeID != curPageIndex) {
             uiData::ThemeID = curPageIndex;
@@ -143,7 +151,8 @@ void LayerFishMap::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
         if (eng::Node* nameImage = mapNameImages[static_cast<size_t>(curPageIndex)].get()) nameImage->setScale(0);
         pageView->scrollToPage(curPageIndex);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -155,7 +164,10 @@ void LayerFishMap::pageTouchEnd(eng::Ref*, eng::Widget::TouchEventType type)
             if (nameImage) nameImage->runAction(eng::ScaleTo::create(kNameScaleTime, 0.0f).get());
         break;
     case eng::Widget::TouchEventType::ENDED:
-    case eng::Widget::TouchEventType::CANCELED: popName(pageView->getCurrentPageIndex()); break;
-    default: break;
+    case eng::Widget::TouchEventType::CANCELED:
+        popName(pageView->getCurrentPageIndex());
+        break;
+    default:
+        break;
     }
 }

@@ -4,14 +4,14 @@
 // is saved. "Button_0" closes, "Button_1" chooses the shown map (only shown
 // for an open map), "Button_2" / "Button_3" step to the previous / next map.
 // The map's name image pops in whenever a page comes to rest.
-#include <vector>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "game/ui/LayerBase.h"
 
+#include <vector>
+
 class LayerFishMap : public LayerBase {
-public:
+  public:
     static constexpr int kMapCount = 5;
 
     // Null when the layout cannot be loaded.
@@ -42,6 +42,6 @@ public:
     // Page the next map screen opens on instead of the chosen map; -1 none.
     static int TeachPageIndex;
 
-private:
+  private:
     void popName(int page);
 };

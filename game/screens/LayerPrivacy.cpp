@@ -1,13 +1,13 @@
 #include "game/screens/LayerPrivacy.h"
 
-#include <cstdio>
-
 #include "engine/base/Application.h"
 #include "engine/layout/LayoutLoader.h"
 #include "game/app/GameSettings.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
+
+#include <cstdio>
 
 static constexpr const char* kPrivacyLayout = "Scene_ui_privacy.csb";
 
@@ -44,8 +44,8 @@ bool LayerPrivacy::init()
     if (!root) return false;
     placePopupRoot();
     if (uiData::mobile_NeedRightUI || uiData::mobile_NeedUpUI)
-        rootNode->setPosition(rootNode->getPosition() +
-                              eng::Vec2(static_cast<float>(uiData::mobileOffX / 2), static_cast<float>(uiData::mobileOffY / 2)));
+        rootNode->setPosition(rootNode->getPosition() + eng::Vec2(static_cast<float>(uiData::mobileOffX / 2),
+                                                                  static_cast<float>(uiData::mobileOffY / 2)));
 
     bindButtons(kButtonCount, buttonList, nullptr, {.search = ButtonSearch::InButtonNode});
     playOpenEffect(false);
@@ -59,10 +59,17 @@ void LayerPrivacy::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
     const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
     switch (id) {
-    case 0: gotoSceneHome(); break;
-    case 1: openPage(GameSettings::kPrivacyPolicyUrl); break;
-    case 2: openPage(GameSettings::kTermsOfUseUrl); break;
-    default: break;
+    case 0:
+        gotoSceneHome();
+        break;
+    case 1:
+        openPage(GameSettings::kPrivacyPolicyUrl);
+        break;
+    case 2:
+        openPage(GameSettings::kTermsOfUseUrl);
+        break;
+    default:
+        break;
     }
 }
 

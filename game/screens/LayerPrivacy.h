@@ -3,14 +3,14 @@
 // reaches the home. "Button_0" agrees (the only way on), "Button_1" and
 // "Button_2" open the privacy-policy and terms-of-use pages and leave the
 // popup open. It swallows every touch and has no close button.
-#include <functional>
-#include <vector>
-
 #include "engine/ui/Button.h"
 #include "game/ui/LayerBase.h"
 
+#include <functional>
+#include <vector>
+
 class LayerPrivacy : public LayerBase {
-public:
+  public:
     static constexpr int kButtonCount = 3;
     static constexpr int kZOrder = 999;
 

@@ -7,8 +7,7 @@ bool IOHelper::readInt(FILE* stream, int32_t& out)
     unsigned char b[4];
     out = 0;
     if (std::fread(b, 1, 4, stream) != 4) return false;
-    out = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                               uint32_t(b[3]) << 24);
+    out = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     return true;
 }
 
@@ -29,7 +28,10 @@ bool IOHelper::writeInt(FILE* stream, int32_t value)
     return std::fwrite(b, 1, 4, stream) == 4;
 }
 
-bool IOHelper::writeByte(FILE* stream, bool value) { return std::fputc(value ? 1 : 0, stream) != EOF; }
+bool IOHelper::writeByte(FILE* stream, bool value)
+{
+    return std::fputc(value ? 1 : 0, stream) != EOF;
+}
 
 // Bytes left between the position and the end; -1 when the stream cannot say.
 static long remainingBytes(FILE* stream)
@@ -50,7 +52,8 @@ std::string IOHelper::readUTF8String(FILE* stream)
     std::vector<char> buf(static_cast<size_t>(len));
     size_t got = std::fread(buf.data(), 1, buf.size(), stream);
     size_t n = 0;
-    while (n < got && buf[n] != 0) ++n;
+    while (n < got && buf[n] != 0)
+        ++n;
     return std::string(buf.data(), n);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class IOHelper {
-public:
+  public:
     static bool readInt(FILE* stream, int32_t& out);
     static bool readByte(FILE* stream, bool& out); // any non-zero byte is true
     static bool writeInt(FILE* stream, int32_t value);

@@ -1,12 +1,12 @@
 #include "game/state/LifeRules.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-
 #include "game/state/uiData.h"
 #include "game/state/uiRms.h"
 #include "game/ui/uiTools.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 bool LifeRules::startupRefill()
 {
@@ -30,8 +30,7 @@ bool LifeRules::startupRefill()
             gain = diff / kOfflineStepSecs * kOfflineGainPerStep;
         } else {
             int64_t t = int64_t(uiData::fishLifeTime.load(std::memory_order_relaxed)) - diff;
-            uiData::fishLifeTime.store(static_cast<int>(std::clamp<int64_t>(t, 0, period)),
-                                       std::memory_order_relaxed);
+            uiData::fishLifeTime.store(static_cast<int>(std::clamp<int64_t>(t, 0, period)), std::memory_order_relaxed);
         }
         if (uiData::fishLifeNum < cap)
             uiData::fishLifeNum = static_cast<int>(std::min<int64_t>(int64_t(uiData::fishLifeNum) + gain, cap));

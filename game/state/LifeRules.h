@@ -4,7 +4,7 @@
 // (fishing page, every frame) and the lives display rule (fishing page and
 // home pager, every frame).
 class LifeRules {
-public:
+  public:
     static constexpr int kOfflineStepSecs = 30;
     static constexpr int kOfflineGainPerStep = 600;
     static constexpr int kTimedRefill = 10;
@@ -19,8 +19,8 @@ public:
 
     // What the counters show; fixed buffers, so a frame allocates nothing.
     struct LivesView {
-        char lives[24];  // "%d/%d" of lives and 30
-        char timer[24];  // "%02d/%02d" of minutes and seconds
+        char lives[24]; // "%d/%d" of lives and 30
+        char timer[24]; // "%02d/%02d" of minutes and seconds
         bool timerVisible;
     };
     // Fills view; pins the timer at 1800 while lives are 30 or more.

@@ -1,9 +1,9 @@
 #include "game/state/RecordStore.h"
 
+#include "engine/file/FileUtils.h"
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "engine/file/FileUtils.h"
 
 std::string RecordStore::recordPath(const char* name)
 {

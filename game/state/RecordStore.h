@@ -7,7 +7,7 @@
 enum RMS_Operator { RMS_READ = 0, RMS_WRITE = 1 };
 
 class RecordStore {
-public:
+  public:
     // Writable directory + name + "_db".
     static std::string recordPath(const char* name);
     // RMS_READ opens "rb", RMS_WRITE creates or truncates "wb"; null on failure.

@@ -14,4 +14,7 @@ time_t WallClock::now()
     return s ? s() : std::time(nullptr);
 }
 
-void WallClock::set(std::function<time_t()> s) { source() = std::move(s); }
+void WallClock::set(std::function<time_t()> s)
+{
+    source() = std::move(s);
+}

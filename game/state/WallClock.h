@@ -6,7 +6,7 @@
 #include <functional>
 
 class WallClock {
-public:
+  public:
     // Seconds since the epoch, from the installed source.
     static time_t now();
     // Installs a source; an empty function restores the system clock.

@@ -1,14 +1,14 @@
 #include "game/state/uiData.h"
 
+#include "game/state/uiDataTime.h"
+#include "game/state/uiRms.h"
+#include "game/ui/uiTools.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-
-#include "game/state/uiDataTime.h"
-#include "game/state/uiRms.h"
-#include "game/ui/uiTools.h"
 
 // --- program-load values ----------------------------------------------------
 int uiData::mobile_Screen_Width = 720;
@@ -82,9 +82,12 @@ void uiData::initDataInfo()
 {
     curCoin = 1000;
     curZuan = 100;
-    for (auto& s : fishInfoBox) s = {-1, 0};
-    for (int i = 0; i < kRoleCount; ++i) fishInfoRoles[i] = i < 2 ? 1 : 0;
-    for (int i = 0; i < kShipCount; ++i) fishInfoShips[i] = i < 2 ? 1 : 0;
+    for (auto& s : fishInfoBox)
+        s = {-1, 0};
+    for (int i = 0; i < kRoleCount; ++i)
+        fishInfoRoles[i] = i < 2 ? 1 : 0;
+    for (int i = 0; i < kShipCount; ++i)
+        fishInfoShips[i] = i < 2 ? 1 : 0;
     std::fill(std::begin(highScoreModes), std::end(highScoreModes), 0);
 }
 
@@ -103,7 +106,8 @@ void uiData::resetToLoadValues()
     fishLifeTime.store(1800);
     fishLineM = fishHookNum = 3;
     curAquariaCoin = 1000;
-    for (auto& s : fishInfoBox) s = {0, 0};
+    for (auto& s : fishInfoBox)
+        s = {0, 0};
     fishRoleID = fishShipID = 0;
     std::fill(std::begin(fishInfoRoles), std::end(fishInfoRoles), 0);
     std::fill(std::begin(fishInfoShips), std::end(fishInfoShips), 0);
@@ -135,9 +139,18 @@ static bool entryAt(const std::vector<int>& table, int index, int& out)
     return true;
 }
 
-bool uiData::getLineUpgradeCost(int level, int& out) const { return entryAt(lineUpgradeCost, level, out); }
-bool uiData::getHookUpgradeCost(int hooks, int& out) const { return entryAt(hookUpgradeCost, hooks, out); }
-bool uiData::getNewFishCoin(int fishId, int& out) const { return entryAt(newFishCoin, fishId, out); }
+bool uiData::getLineUpgradeCost(int level, int& out) const
+{
+    return entryAt(lineUpgradeCost, level, out);
+}
+bool uiData::getHookUpgradeCost(int hooks, int& out) const
+{
+    return entryAt(hookUpgradeCost, hooks, out);
+}
+bool uiData::getNewFishCoin(int fishId, int& out) const
+{
+    return entryAt(newFishCoin, fishId, out);
+}
 
 // --- currencies ---------------------------------------------------------------
 int uiData::saturatingAdd(int a, int b)
@@ -153,10 +166,22 @@ static bool addNonNegative(int& value, int delta)
     return true;
 }
 
-bool uiData::addCoins(int delta) { return addNonNegative(curCoin, delta); }
-bool uiData::addZuans(int delta) { return addNonNegative(curZuan, delta); }
-void uiData::addLives(int delta) { fishLifeNum = saturatingAdd(fishLifeNum, delta); }
-void uiData::addAquariaCoin(int delta) { curAquariaCoin = saturatingAdd(curAquariaCoin, delta); }
+bool uiData::addCoins(int delta)
+{
+    return addNonNegative(curCoin, delta);
+}
+bool uiData::addZuans(int delta)
+{
+    return addNonNegative(curZuan, delta);
+}
+void uiData::addLives(int delta)
+{
+    fishLifeNum = saturatingAdd(fishLifeNum, delta);
+}
+void uiData::addAquariaCoin(int delta)
+{
+    curAquariaCoin = saturatingAdd(curAquariaCoin, delta);
+}
 
 // --- stamps and labels --------------------------------------------------------
 void uiData::SaveTimer()
@@ -192,7 +217,10 @@ int uiData::getFishLevel(int id)
     return s && s->level > 1 ? s->level : 1;
 }
 
-bool uiData::checkFishIsLock(int id) { return findSlot(id) == nullptr; }
+bool uiData::checkFishIsLock(int id)
+{
+    return findSlot(id) == nullptr;
+}
 
 void uiData::UnLockFishBox(int id)
 {
@@ -207,6 +235,7 @@ void uiData::UnLockFishBox(int id)
 int uiData::getFishOpenNum()
 {
     int n = 0;
-    while (n < kFishBoxSlots && fishInfoBox[n].fishID != -1) ++n;
+    while (n < kFishBoxSlots && fishInfoBox[n].fishID != -1)
+        ++n;
     return n;
 }

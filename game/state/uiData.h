@@ -7,11 +7,11 @@
 // (loadFishData), save file (uiRms::readRMS), time bookkeeping
 // (uiDataTime::initAfterReadRms). Main thread only, except the three atomic
 // counters the clock thread ticks.
+#include "game/state/FishData.h"
+
 #include <atomic>
 #include <string>
 #include <vector>
-
-#include "game/state/FishData.h"
 
 // One collection slot; fishID −1 is empty and ends the list.
 struct FishInfoSlot {
@@ -20,7 +20,7 @@ struct FishInfoSlot {
 };
 
 class uiData {
-public:
+  public:
     static constexpr int kFishBoxSlots = 100;
     static constexpr int kRoleCount = 10;
     static constexpr int kShipCount = 10;
@@ -73,7 +73,7 @@ public:
     // --- lifecycle counters ---------------------------------------------
     static std::atomic<int> timeBackGround; // ticked by the clock thread
     static bool IsEnterBackground;
-    static std::atomic<int> onLineSecond;   // ticked by the clock thread
+    static std::atomic<int> onLineSecond; // ticked by the clock thread
 
     // --- fields kept only for the save layout ----------------------------
     static int highScore;
@@ -100,8 +100,8 @@ public:
     std::vector<int> lineUpgradeCost;
     std::vector<int> hookUpgradeCost;
     std::vector<int> newFishCoin;
-    std::vector<int> fishValue4; // kept, not consulted
-    std::vector<int> fishValue5; // kept, not consulted
+    std::vector<int> fishValue4;      // kept, not consulted
+    std::vector<int> fishValue5;      // kept, not consulted
     std::vector<FishData> caughtFish; // this round's catch, in order
 
     // Writes the creation values (new player before the save is read).
@@ -136,7 +136,7 @@ public:
     static std::string getDataNumK(int n);
 
     // --- collection (scans stop at the first empty slot) ------------------
-    static int getFishLevel(int id);    // 1 for unknown ids and levels 0, 1
+    static int getFishLevel(int id);     // 1 for unknown ids and levels 0, 1
     static bool checkFishIsLock(int id); // true while the fish is unknown
     static void UnLockFishBox(int id);   // {id, 1} into the first empty slot
     static int getFishOpenNum();
@@ -146,6 +146,6 @@ public:
     // again as a fresh process would (tests, fuzzers, benchmarks).
     static void resetToLoadValues();
 
-private:
+  private:
     uiData() = default;
 };

@@ -1,9 +1,9 @@
 // uiData::loadFishData: the price tables of "data/fish_data.json".
-#include <rapidjson/document.h>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "game/state/uiData.h"
+
+#include <rapidjson/document.h>
 
 static constexpr const char* kFishDataPath = "data/fish_data.json";
 static constexpr int kFishDataColumns = 6;
@@ -31,7 +31,8 @@ static bool rowIsValid(const rapidjson::Value& row)
 bool uiData::parseFishData(const char* text, size_t size)
 {
     std::vector<int>* tables[] = {&lineUpgradeCost, &hookUpgradeCost, &newFishCoin, &fishValue4, &fishValue5};
-    for (auto* t : tables) t->clear();
+    for (auto* t : tables)
+        t->clear();
 
     rapidjson::Document doc;
     doc.Parse(text, size);
@@ -42,14 +43,16 @@ bool uiData::parseFishData(const char* text, size_t size)
     // Prices are looked up by position, so a bad row ends the tables there:
     // the rows before it stay usable and nothing later shifts into its place.
     rapidjson::SizeType rows = doc.Size();
-    for (auto* t : tables) t->reserve(rows - 1);
+    for (auto* t : tables)
+        t->reserve(rows - 1);
     for (rapidjson::SizeType i = 1; i < rows; ++i) {
         const rapidjson::Value& row = doc[i];
         if (!rowIsValid(row)) {
             eng::log("get json data err! bad row %u of %s, tables end before it", i, kFishDataPath);
             return false;
         }
-        for (int c = 1; c < kFishDataColumns; ++c) tables[c - 1]->push_back(row[c].GetInt());
+        for (int c = 1; c < kFishDataColumns; ++c)
+            tables[c - 1]->push_back(row[c].GetInt());
     }
     return true;
 }

@@ -1,11 +1,11 @@
 #include "game/state/uiDataTime.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "game/state/IOHelper.h"
 #include "game/state/uiData.h"
 #include "game/ui/uiTools.h"
+
+#include <algorithm>
+#include <cstdint>
 
 int uiDataTime::firstLoginAllDays = 0;
 int uiDataTime::installDays = 0;
@@ -68,8 +68,7 @@ void uiDataTime::initAfterReadRms()
 {
     recordFirstLoginTimeData();
     int64_t diff = int64_t(uiTools::GetAbsSecs(uiTools::getcurrTime())) - lastOnlineSecs;
-    onLineSecond.store(clampedSub(onLineSecond.load(std::memory_order_relaxed), diff, 3600),
-                       std::memory_order_relaxed);
+    onLineSecond.store(clampedSub(onLineSecond.load(std::memory_order_relaxed), diff, 3600), std::memory_order_relaxed);
     onLineAccSecond.store(clampedSub(onLineAccSecond.load(std::memory_order_relaxed), diff, 86400),
                           std::memory_order_relaxed);
 }
@@ -82,7 +81,10 @@ void uiDataTime::updataTimeSecond()
     countDown(onLineDragonSecond);
 }
 
-void uiDataTime::recordTimeData() { lastOnlineSecs = uiTools::GetAbsSecs(uiTools::getcurrTime()); }
+void uiDataTime::recordTimeData()
+{
+    lastOnlineSecs = uiTools::GetAbsSecs(uiTools::getcurrTime());
+}
 
 void uiDataTime::clockSecond()
 {
@@ -94,8 +96,7 @@ void uiDataTime::clockSecond()
 
 namespace {
 // The time block, in file order.
-template <class F>
-void eachTimeField(F&& f)
+template <class F> void eachTimeField(F&& f)
 {
     using T = uiDataTime;
     f(T::installDays);
@@ -115,10 +116,22 @@ void eachTimeField(F&& f)
     f(T::onLineAccSecond);
 }
 
-int load(int& v) { return v; }
-int load(std::atomic<int>& v) { return v.load(std::memory_order_relaxed); }
-void store(int& v, int x) { v = x; }
-void store(std::atomic<int>& v, int x) { v.store(x, std::memory_order_relaxed); }
+int load(int& v)
+{
+    return v;
+}
+int load(std::atomic<int>& v)
+{
+    return v.load(std::memory_order_relaxed);
+}
+void store(int& v, int x)
+{
+    v = x;
+}
+void store(std::atomic<int>& v, int x)
+{
+    v.store(x, std::memory_order_relaxed);
+}
 } // namespace
 
 void uiDataTime::readRMS(FILE* stream)

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 class uiDataTime {
-public:
+  public:
     static uiDataTime* getInstance();
 
     static int firstLoginAllDays;
@@ -23,8 +23,8 @@ public:
     static int last7AllDays;
     static int last28AllDays;
     static int lastOnlineSecs;
-    static std::atomic<int> onLineSecond;       // 0 … 3600
-    static std::atomic<int> onLineAccSecond;    // 0 … 86400
+    static std::atomic<int> onLineSecond;    // 0 … 3600
+    static std::atomic<int> onLineAccSecond; // 0 … 86400
     static std::atomic<int> onLineDragonSecond;
     static std::atomic<int> onPlaySecond;
 

@@ -1,12 +1,12 @@
 #include "game/state/uiRms.h"
 
-#include <atomic>
-
 #include "engine/base/Log.h"
 #include "game/state/IOHelper.h"
 #include "game/state/RecordStore.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
+
+#include <atomic>
 
 namespace {
 
@@ -28,7 +28,8 @@ struct Reader {
     void reserved()
     {
         int skip;
-        for (int i = 0; i < kReservedInts; ++i) IOHelper::readInt(f, skip);
+        for (int i = 0; i < kReservedInts; ++i)
+            IOHelper::readInt(f, skip);
     }
     void name(std::string& s) { s = IOHelper::readUTF8String(f); }
 };
@@ -42,13 +43,13 @@ struct Writer {
     void timeBlock() { ok = uiDataTime::writeRMS(f) && ok; }
     void reserved()
     {
-        for (int i = 0; i < kReservedInts; ++i) ok = IOHelper::writeInt(f, 0) && ok;
+        for (int i = 0; i < kReservedInts; ++i)
+            ok = IOHelper::writeInt(f, 0) && ok;
     }
     void name(std::string& s) { ok = IOHelper::writeUTF8String(f, s) && ok; }
 };
 
-template <class IO>
-void transfer(IO& io)
+template <class IO> void transfer(IO& io)
 {
     using D = uiData;
     io.i32(D::teachIndex);          // 0
@@ -62,38 +63,42 @@ void transfer(IO& io)
     io.byte(D::isSoundRms);         // 26
     io.i32(D::onLineReceivedCount); // 27
     io.i32(D::playerID);            // 31
-    for (int& v : D::scoreTop) io.i32(v); // 35
-    io.i32(D::ThemeID);             // 159
-    io.i32(D::curModeID);           // 163
-    for (int& v : D::highScoreModes) io.i32(v); // 167
-    io.i32(D::vipLevel);            // 187
-    io.i32(D::vipLastAllDays);      // 191
-    io.i32(D::vipDayShowCount);     // 195
-    io.i32(D::showTopPromptCount);  // 199
-    io.i32(D::winCountCurDay);      // 203
-    io.i32(D::lastAllDays);         // 207
-    io.i32(D::lastSecs);            // 211
-    io.i32(D::fishLifeNum);         // 215
-    io.i32(D::fishLifeTime);        // 219
-    io.i32(D::fishLineM);           // 223
-    io.i32(D::fishHookNum);         // 227
-    io.byte(D::isHaveNewFish);      // 231
-    io.byte(D::isHavaNewInfo);      // 232
-    io.i32(D::curAquariaCoin);      // 233
+    for (int& v : D::scoreTop)
+        io.i32(v);        // 35
+    io.i32(D::ThemeID);   // 159
+    io.i32(D::curModeID); // 163
+    for (int& v : D::highScoreModes)
+        io.i32(v);                      // 167
+    io.i32(D::vipLevel);                // 187
+    io.i32(D::vipLastAllDays);          // 191
+    io.i32(D::vipDayShowCount);         // 195
+    io.i32(D::showTopPromptCount);      // 199
+    io.i32(D::winCountCurDay);          // 203
+    io.i32(D::lastAllDays);             // 207
+    io.i32(D::lastSecs);                // 211
+    io.i32(D::fishLifeNum);             // 215
+    io.i32(D::fishLifeTime);            // 219
+    io.i32(D::fishLineM);               // 223
+    io.i32(D::fishHookNum);             // 227
+    io.byte(D::isHaveNewFish);          // 231
+    io.byte(D::isHavaNewInfo);          // 232
+    io.i32(D::curAquariaCoin);          // 233
     for (auto& slot : D::fishInfoBox) { // 237
         io.i32(slot.fishID);
         io.i32(slot.level);
     }
-    io.i32(D::fishRoleID);          // 1037
-    for (int& v : D::fishInfoRoles) io.i32(v); // 1041
-    io.i32(D::fishShipID);          // 1081
-    for (int& v : D::fishInfoShips) io.i32(v); // 1085
-    io.i32(D::fishTeachIndex);      // 1125
-    io.i32(D::privacyShowCount);    // 1129
-    io.timeBlock();                 // 1133
-    io.reserved();                  // 1193
+    io.i32(D::fishRoleID); // 1037
+    for (int& v : D::fishInfoRoles)
+        io.i32(v);         // 1041
+    io.i32(D::fishShipID); // 1081
+    for (int& v : D::fishInfoShips)
+        io.i32(v);                     // 1085
+    io.i32(D::fishTeachIndex);         // 1125
+    io.i32(D::privacyShowCount);       // 1129
+    io.timeBlock();                    // 1133
+    io.reserved();                     // 1193
     io.byte(D::ishasCommitPlayerName); // 1837
-    io.name(D::PlayerName);         // 1838
+    io.name(D::PlayerName);            // 1838
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 class uiRms {
-public:
+  public:
     static constexpr const char* kRecordName = "hookly_rms";
     static constexpr long kFixedSize = 1842; // without the name's bytes
 

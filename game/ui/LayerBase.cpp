@@ -20,18 +20,24 @@ bool LayerBase::init()
     touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
     touchListener->setSwallowTouches(true);
     eng::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener.get(),
-                                                                                             this);
+                                                                                              this);
     return true;
 }
 
-bool LayerBase::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+bool LayerBase::onTouchBegan(eng::Touch*, eng::Event*)
+{
+    return true;
+}
 void LayerBase::onTouchMoved(eng::Touch*, eng::Event*) {}
 void LayerBase::onTouchEnded(eng::Touch*, eng::Event*) {}
 void LayerBase::onTouchCancelled(eng::Touch*, eng::Event*) {}
 void LayerBase::menuCloseCallback(eng::Ref*, eng::Widget::TouchEventType) {}
 void LayerBase::menuItemsCallback(eng::Ref*, eng::Widget::TouchEventType) {}
 
-void LayerBase::uiExitActionEnd(eng::Node*) { removeFromParentAndCleanup(true); }
+void LayerBase::uiExitActionEnd(eng::Node*)
+{
+    removeFromParentAndCleanup(true);
+}
 
 int LayerBase::buttonIndex(const ButtonList& buttons, eng::Ref* sender)
 {
@@ -121,8 +127,7 @@ void LayerBase::bindButtons(int count, ButtonList& buttons, std::vector<eng::Vec
     bindButtons(count, buttons, positions, ButtonBinding{});
 }
 
-void LayerBase::bindButtons(int count, ButtonList& buttons, std::vector<eng::Vec2>* positions,
-                            const ButtonBinding& how)
+void LayerBase::bindButtons(int count, ButtonList& buttons, std::vector<eng::Vec2>* positions, const ButtonBinding& how)
 {
     eng::Node* in = how.in ? how.in : rootNode;
     char name[32];

@@ -21,7 +21,7 @@
 #include <vector>
 
 class LayerBase : public eng::Layer {
-public:
+  public:
     const char* getTypeName() const override { return "LayerBase"; }
 
     // Layer initialisation plus the swallowing touch listener.
@@ -47,8 +47,8 @@ public:
     };
     struct ButtonBinding {
         ButtonSearch search = ButtonSearch::Child;
-        eng::Node* in = nullptr;            // search root; null: rootNode
-        bool scaleOnPress = true;           // the button's own pressed scaling
+        eng::Node* in = nullptr;               // search root; null: rootNode
+        bool scaleOnPress = true;              // the button's own pressed scaling
         const char* reportMissingIn = nullptr; // layout file: logs "<file>: no Button_<i>" per missing one
     };
 
@@ -62,7 +62,7 @@ public:
     eng::Node* rootNode = nullptr;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
 
-protected:
+  protected:
     // Loads `file` as rootNode, its timeline looping when `timeline`. The
     // result keeps the root alive until it is added; null when the file
     // cannot be loaded ("<type>: <file> isNULL" logged when logMissing).
@@ -83,8 +83,7 @@ protected:
     // Binds "Button_0" … "Button_<count-1>" to menuItemsCallback. A missing
     // one keeps its slot (null, position (0, 0)) so the ids of the others
     // stay put; positions may be null.
-    void bindButtons(int count, ButtonList& buttons, std::vector<eng::Vec2>* positions,
-                     const ButtonBinding& how);
+    void bindButtons(int count, ButtonList& buttons, std::vector<eng::Vec2>* positions, const ButtonBinding& how);
     // The same with the default binding: direct children, scaled on press.
     void bindButtons(int count, ButtonList& buttons, std::vector<eng::Vec2>* positions);
     // Button-callback convention: the press effect on BEGAN; the index of a

@@ -1,22 +1,26 @@
 #include "game/ui/MusicHelper.h"
 
-#include <cstdio>
-
 #include "engine/audio/AudioEngine.h"
 #include "engine/file/FileUtils.h"
 #include "game/state/uiData.h"
 
+#include <cstdio>
+
 MusicHelper* MusicHelper::m_pSingleInstance = nullptr;
 
-static eng::AudioEngine* audio() { return eng::AudioEngine::getInstance(); }
+static eng::AudioEngine* audio()
+{
+    return eng::AudioEngine::getInstance();
+}
 
 MusicHelper::MusicHelper()
 {
-    const char* fixed[] = {"soundfish/btbutton.mp3",       "soundfish/score.mp3",     "soundfish/fish_collision.mp3",
-                           "soundfish/hookdown.mp3",       "soundfish/hookupline.mp3", "soundfish/hookup.mp3",
-                           "soundfish/upgrade.mp3",        "soundfish/open_layer.mp3", "soundfish/momey_small.mp3",
+    const char* fixed[] = {"soundfish/btbutton.mp3",  "soundfish/score.mp3",      "soundfish/fish_collision.mp3",
+                           "soundfish/hookdown.mp3",  "soundfish/hookupline.mp3", "soundfish/hookup.mp3",
+                           "soundfish/upgrade.mp3",   "soundfish/open_layer.mp3", "soundfish/momey_small.mp3",
                            "soundfish/money_more.mp3"};
-    for (const char* f : fixed) commonEffectList.emplace_back(f);
+    for (const char* f : fixed)
+        commonEffectList.emplace_back(f);
     char name[64];
     for (int i = 0; i < 5; ++i) {
         std::snprintf(name, sizeof name, "soundfish/say_role_%d.mp3", i);
@@ -30,7 +34,10 @@ MusicHelper::MusicHelper()
     }
 }
 
-MusicHelper::~MusicHelper() { audio()->end(); }
+MusicHelper::~MusicHelper()
+{
+    audio()->end();
+}
 
 MusicHelper* MusicHelper::shared()
 {
@@ -60,11 +67,26 @@ void MusicHelper::playMusic(const std::string& file, bool loop)
     audio()->setBackgroundMusicVolume(m_bPlayMusic ? 1.0f : 0.0f);
 }
 
-void MusicHelper::pauseMusic() { audio()->setBackgroundMusicVolume(0.0f); }
-void MusicHelper::resumeMusic() { audio()->setBackgroundMusicVolume(1.0f); }
-void MusicHelper::stopMusic(bool release) { audio()->stopBackgroundMusic(release); }
-void MusicHelper::loadMusic(const std::string& file) { audio()->preloadBackgroundMusic(fullPath(file)); }
-void MusicHelper::unLoadMusic() { audio()->stopBackgroundMusic(true); }
+void MusicHelper::pauseMusic()
+{
+    audio()->setBackgroundMusicVolume(0.0f);
+}
+void MusicHelper::resumeMusic()
+{
+    audio()->setBackgroundMusicVolume(1.0f);
+}
+void MusicHelper::stopMusic(bool release)
+{
+    audio()->stopBackgroundMusic(release);
+}
+void MusicHelper::loadMusic(const std::string& file)
+{
+    audio()->preloadBackgroundMusic(fullPath(file));
+}
+void MusicHelper::unLoadMusic()
+{
+    audio()->stopBackgroundMusic(true);
+}
 
 int MusicHelper::playEffect(const std::string& file, bool loop)
 {
@@ -72,7 +94,10 @@ int MusicHelper::playEffect(const std::string& file, bool loop)
     return static_cast<int>(audio()->playEffect(fullPath(file), loop, 1.0f, 0.0f, 1.0f));
 }
 
-void MusicHelper::stopEffect(int id) { audio()->stopEffect(static_cast<unsigned int>(id)); }
+void MusicHelper::stopEffect(int id)
+{
+    audio()->stopEffect(static_cast<unsigned int>(id));
+}
 
 void MusicHelper::setm_bPlayMusic(bool on)
 {
@@ -88,17 +113,37 @@ void MusicHelper::setm_bPlayEffect(bool on)
 
 void MusicHelper::preloadAll(const std::vector<std::string>& list)
 {
-    for (const auto& f : list) audio()->preloadEffect(fullPath(f));
+    for (const auto& f : list)
+        audio()->preloadEffect(fullPath(f));
 }
 
 void MusicHelper::unloadAll(const std::vector<std::string>& list)
 {
-    for (const auto& f : list) audio()->unloadEffect(fullPath(f));
+    for (const auto& f : list)
+        audio()->unloadEffect(fullPath(f));
 }
 
-void MusicHelper::loadCOMMONEffect() { preloadAll(commonEffectList); }
-void MusicHelper::loadUIEffect() { preloadAll(uiEffectList); }
-void MusicHelper::loadGAMEEffect() { preloadAll(gameEffectList); }
-void MusicHelper::unLoadCOMMONEffect() { unloadAll(commonEffectList); }
-void MusicHelper::unLoadUIEffect() { unloadAll(uiEffectList); }
-void MusicHelper::unLoadGAMEEffect() { unloadAll(gameEffectList); }
+void MusicHelper::loadCOMMONEffect()
+{
+    preloadAll(commonEffectList);
+}
+void MusicHelper::loadUIEffect()
+{
+    preloadAll(uiEffectList);
+}
+void MusicHelper::loadGAMEEffect()
+{
+    preloadAll(gameEffectList);
+}
+void MusicHelper::unLoadCOMMONEffect()
+{
+    unloadAll(commonEffectList);
+}
+void MusicHelper::unLoadUIEffect()
+{
+    unloadAll(uiEffectList);
+}
+void MusicHelper::unLoadGAMEEffect()
+{
+    unloadAll(gameEffectList);
+}

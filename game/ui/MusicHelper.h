@@ -6,7 +6,7 @@
 #include <vector>
 
 class MusicHelper {
-public:
+  public:
     static MusicHelper* shared();
     // Destroys the singleton, which shuts the audio engine down.
     static void purgeShared();
@@ -45,7 +45,7 @@ public:
 
     static MusicHelper* m_pSingleInstance;
 
-private:
+  private:
     MusicHelper();
     ~MusicHelper();
     static std::string fullPath(const std::string& file);

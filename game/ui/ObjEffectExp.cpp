@@ -42,7 +42,7 @@ bool ObjEffectExp::init(int type)
     // so `this` is never used after the effect is gone.
     if (timeline_)
         timeline_->setLastFrameCallFunc([this] { EndOfDisAni(); });
-    else  // nothing to wait for: go on the first frame instead of staying forever
+    else // nothing to wait for: go on the first frame instead of staying forever
         runAction(eng::CallFunc::create([this] { EndOfDisAni(); }));
     addChild(layoutNode_);
     return true;

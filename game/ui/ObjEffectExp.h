@@ -12,7 +12,7 @@ class ActionTimeline;
 }
 
 class ObjEffectExp : public eng::Node {
-public:
+  public:
     static constexpr int kLivesFull = 10;
     static constexpr int kNoVideo = 11;
     static constexpr int kHookBitten = 12;
@@ -29,7 +29,7 @@ public:
     // The layout file of a type, or null.
     static const char* layoutFor(int type);
 
-private:
+  private:
     int type_ = 0;
     eng::Node* layoutNode_ = nullptr;
     eng::ActionTimeline* timeline_ = nullptr;

@@ -15,10 +15,16 @@ int draw()
     return s ? s() : std::rand();
 }
 // rand() × 2^−31 × n, in single precision as the game always did.
-int scaled(int n) { return static_cast<int>(static_cast<float>(draw()) * (1.0f / 2147483648.0f) * static_cast<float>(n)); }
+int scaled(int n)
+{
+    return static_cast<int>(static_cast<float>(draw()) * (1.0f / 2147483648.0f) * static_cast<float>(n));
+}
 } // namespace
 
-void Tools::setRandomSource(std::function<int()> s) { source() = std::move(s); }
+void Tools::setRandomSource(std::function<int()> s)
+{
+    source() = std::move(s);
+}
 
 int Tools::getRandomInt(int n)
 {

@@ -1,12 +1,12 @@
 #pragma once
 // Random draws and angles. Every draw uses the standard rand(), seeded once
 // at launch; tests install their own source of raw values.
-#include <functional>
-
 #include "engine/base/Types.h"
 
+#include <functional>
+
 class Tools {
-public:
+  public:
     // 0 when n is 0; otherwise rand() × 2^−31 × n truncated (single
     // precision), n − 1 in place of n: 0 … n − 1 for n > 0.
     static int getRandomInt(int n);

@@ -2,12 +2,12 @@
 // The UI toolkit shared by every screen: open, exit and press effects (run
 // as engine actions, returning at once), timelines and particles from
 // content files, node lookup, and the local date functions.
-#include <functional>
-#include <string>
-
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 #include "game/state/MyDate.h"
+
+#include <functional>
+#include <string>
 
 namespace eng {
 class Node;
@@ -15,7 +15,7 @@ class ActionTimeline;
 } // namespace eng
 
 class uiTools {
-public:
+  public:
     static uiTools* getInstance();
     using NodeCallback = std::function<void(eng::Node*)>;
 
@@ -26,8 +26,7 @@ public:
     // Scale to (scaleX, scaleY) over duration (sine in), then onDone(node).
     static void uiExitEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
     // Scale set to (scaleX, scaleY), then to 1 over duration (bounce out).
-    static void uiButtonPressedEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX,
-                                      float scaleY);
+    static void uiButtonPressedEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
     // Scale to base × factor over duration, then back to base over duration.
     static void NodeJumpAction(eng::Node* node, float duration, float factor, float base);
 

@@ -1,8 +1,8 @@
 // uiTools: the local date functions (no engine dependency).
-#include <ctime>
-
 #include "game/state/WallClock.h"
 #include "game/ui/uiTools.h"
+
+#include <ctime>
 
 MyDate uiTools::getcurrTime()
 {
@@ -20,7 +20,10 @@ MyDate uiTools::getcurrTime()
     return d;
 }
 
-static bool isLeapYear(int y) { return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0); }
+static bool isLeapYear(int y)
+{
+    return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0);
+}
 
 int uiTools::GetAbsDays(const MyDate& date)
 {
@@ -28,8 +31,12 @@ int uiTools::GetAbsDays(const MyDate& date)
     int y = date.year - 1;
     int days = y * 365 + y / 4 - y / 100 + y / 400;
     int months = date.month < 1 ? 1 : date.month > 12 ? 12 : date.month;
-    for (int m = 1; m < months; ++m) days += kMonthDays[m - 1] + (m == 2 && isLeapYear(date.year) ? 1 : 0);
+    for (int m = 1; m < months; ++m)
+        days += kMonthDays[m - 1] + (m == 2 && isLeapYear(date.year) ? 1 : 0);
     return days + date.day - 1;
 }
 
-int uiTools::GetAbsSecs(const MyDate& date) { return date.hour * 3600 + date.minute * 60 + date.second; }
+int uiTools::GetAbsSecs(const MyDate& date)
+{
+    return date.hour * 3600 + date.minute * 60 + date.second;
+}

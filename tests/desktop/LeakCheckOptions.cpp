@@ -2,4 +2,7 @@
 // unloads itself before LeakSanitizer reports, so its frames cannot be
 // suppressed by name. Leak checking stays on for the engine and game test
 // programs and for the headless program runs.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options()
+{
+    return "detect_leaks=0";
+}

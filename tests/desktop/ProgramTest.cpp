@@ -220,10 +220,13 @@ TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::vector<std::string> same = {"--res",   HOOKLY_RES_DIR,        "--seed",   "1",
                                            "--clock", "2025-06-01 12:00:00", "--frames", "120"};
-    std::vector<std::string> window = {
-        // The GL driver leaks at exit (sanitizer builds would report it).
-        "env", "LSAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", "-s", "-screen 0 800x1000x24", exe_, "--save-dir",
-        p("save_w"), "--screenshot", p("win.png")};
+    std::vector<std::string> window = {// The GL driver leaks at exit (sanitizer builds would report it).
+                                       "env",       "LSAN_OPTIONS=detect_leaks=0",
+                                       "xvfb-run",  "-a",
+                                       "-s",        "-screen 0 800x1000x24",
+                                       exe_,        "--save-dir",
+                                       p("save_w"), "--screenshot",
+                                       p("win.png")};
     window.insert(window.end(), same.begin(), same.end());
     Result w = runProgram(window, dir_);
     ASSERT_EQ(w.code, 0) << w.output;

@@ -2,26 +2,24 @@
 // moments; after every kill the save must read back as one whole state that
 // was being written: right size, every field carrying the same generation,
 // and never older than the state seen after the previous kill.
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
 #include "game/state/uiRms.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,20 +35,53 @@ template <class F> void eachSavedInt(F&& f)
 {
     using D = uiData;
     using T = uiDataTime;
-    for (int* v : {&D::teachIndex, &D::highScore, &D::curCoin, &D::curZuan, &D::loginDays, &D::firstAllDays,
-                   &D::onLineReceivedCount, &D::playerID, &D::ThemeID, &D::curModeID, &D::vipLevel,
-                   &D::vipLastAllDays, &D::vipDayShowCount, &D::showTopPromptCount, &D::winCountCurDay,
-                   &D::lastAllDays, &D::lastSecs, &D::fishLifeNum, &D::fishLineM, &D::fishHookNum,
-                   &D::curAquariaCoin, &D::fishRoleID, &D::fishShipID, &D::fishTeachIndex, &D::privacyShowCount,
-                   &T::installDays, &T::lastLoginAllDays, &T::curdayLoginCount, &T::curdayWinCount,
-                   &T::curdayFailCount, &T::rateShowAllCount, &T::curdayShowRateCount, &T::loginDays7,
-                   &T::firstLoginAllDays, &T::last7AllDays, &T::loginDays28, &T::last28AllDays,
+    for (int* v : {&D::teachIndex,
+                   &D::highScore,
+                   &D::curCoin,
+                   &D::curZuan,
+                   &D::loginDays,
+                   &D::firstAllDays,
+                   &D::onLineReceivedCount,
+                   &D::playerID,
+                   &D::ThemeID,
+                   &D::curModeID,
+                   &D::vipLevel,
+                   &D::vipLastAllDays,
+                   &D::vipDayShowCount,
+                   &D::showTopPromptCount,
+                   &D::winCountCurDay,
+                   &D::lastAllDays,
+                   &D::lastSecs,
+                   &D::fishLifeNum,
+                   &D::fishLineM,
+                   &D::fishHookNum,
+                   &D::curAquariaCoin,
+                   &D::fishRoleID,
+                   &D::fishShipID,
+                   &D::fishTeachIndex,
+                   &D::privacyShowCount,
+                   &T::installDays,
+                   &T::lastLoginAllDays,
+                   &T::curdayLoginCount,
+                   &T::curdayWinCount,
+                   &T::curdayFailCount,
+                   &T::rateShowAllCount,
+                   &T::curdayShowRateCount,
+                   &T::loginDays7,
+                   &T::firstLoginAllDays,
+                   &T::last7AllDays,
+                   &T::loginDays28,
+                   &T::last28AllDays,
                    &T::lastOnlineSecs})
         f(*v);
-    for (int& v : D::scoreTop) f(v);
-    for (int& v : D::highScoreModes) f(v);
-    for (int& v : D::fishInfoRoles) f(v);
-    for (int& v : D::fishInfoShips) f(v);
+    for (int& v : D::scoreTop)
+        f(v);
+    for (int& v : D::highScoreModes)
+        f(v);
+    for (int& v : D::fishInfoRoles)
+        f(v);
+    for (int& v : D::fishInfoShips)
+        f(v);
     for (FishInfoSlot& s : D::fishInfoBox) {
         f(s.fishID);
         f(s.level);
@@ -111,7 +142,7 @@ int readGeneration(const fs::path& save)
 }
 
 class SaveCrashTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() / ("hookly_crash_" + std::to_string(::getpid()));

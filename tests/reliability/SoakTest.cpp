@@ -4,12 +4,10 @@
 // invariant (coins lost outside a purchase, popups piling up, a reward id
 // left pending) or save that does not restart into the same state fails it.
 // Longer runs: see tools/soak/README.md.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -20,7 +18,10 @@ namespace {
 // a guard against a hang.
 constexpr const char* kSoakArgs = " --rounds 6 --jobs 2 --seed 1 --seconds 900";
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 TEST(SoakTest, RandomBotKeepsInvariantsAndSaves)
 {
@@ -30,7 +31,8 @@ TEST(SoakTest, RandomBotKeepsInvariantsAndSaves)
     ASSERT_NE(p, nullptr);
     std::string out;
     char buf[512];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (size_t n = std::fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
     int status = ::pclose(p);
     std::printf("%s", out.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << out;

@@ -1,10 +1,10 @@
 // Any bytes as "data/fish_data.json": the loader must log and keep the
 // tables empty or short, never crash, and the guarded lookups must stay in
 // range.
-#include <cstdint>
-
 #include "engine/base/Log.h"
 #include "game/state/uiData.h"
+
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,11 +1,11 @@
 // Any bytes as a save file: reading must never crash or read past the end,
 // and whatever was read must write back as a well-formed save.
-#include <cstdint>
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "game/state/uiData.h"
 #include "game/state/uiRms.h"
+
+#include <cstdint>
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,12 +6,6 @@
 //
 //   layout_preview --res DIR [--frames N] [--clip NAME] [--once] [--popup]
 //                  [--at X Y] [--scale S] LAYOUT.csb OUT.png
-#include <filesystem>
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
-#include <string>
-
 #include "engine/backend/headless/PngWriter.h"
 #include "engine/backend/headless/SoftwareRenderer.h"
 #include "engine/file/FileUtils.h"
@@ -19,6 +13,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -142,7 +142,8 @@ int main(int argc, char** argv)
         }
     }
     d->runWithScene(scene.get());
-    for (int i = 0; i < o.frames; ++i) d->mainLoopStep();
+    for (int i = 0; i < o.frames; ++i)
+        d->mainLoopStep();
     d->drawScene();
     bool ok = eng::writePng(o.out, renderer.width(), renderer.height(), renderer.pixels());
     d->reset();

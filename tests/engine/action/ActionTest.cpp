@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace eng;
 
@@ -22,7 +21,8 @@ struct ActionTest : ::testing::Test {
     void TearDown() override { Director::getInstance()->reset(); }
     static void step(int n = 1)
     {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->mainLoopStep();
     }
     // Steps until the node has no running action; returns the step count.
     int stepsUntilIdle(Node* n, int limit = 1000)
@@ -76,7 +76,7 @@ TEST_F(ActionTest, EachIntervalActionReachesItsEndValue)
     EXPECT_EQ(node->getPosition(), Vec2(15, 5));
     EXPECT_EQ(node->getScaleX(), 2);
     EXPECT_EQ(node->getScaleY(), 3);
-    EXPECT_NEAR(node->getRotation(), 370, 1e-3);  // the short way: +20 degrees
+    EXPECT_NEAR(node->getRotation(), 370, 1e-3); // the short way: +20 degrees
 }
 
 TEST_F(ActionTest, SequenceFiresCallbacksOnTheRightFrame)
@@ -84,9 +84,10 @@ TEST_F(ActionTest, SequenceFiresCallbacksOnTheRightFrame)
     std::string log;
     int frame = 0;
     auto mark = [&](char c) { return CallFunc::create([&, c] { log += c + std::to_string(frame) + " "; }); };
-    node->runAction(Sequence::create(DelayTime::create(0.5f), mark('a'), DelayTime::create(0.25f), mark('b'),
-                                     mark('c')));
-    for (frame = 1; frame <= 50; ++frame) step();
+    node->runAction(
+        Sequence::create(DelayTime::create(0.5f), mark('a'), DelayTime::create(0.25f), mark('b'), mark('c')));
+    for (frame = 1; frame <= 50; ++frame)
+        step();
     EXPECT_EQ(log, "a30 b45 c45 ");
 }
 
@@ -106,12 +107,13 @@ TEST_F(ActionTest, RepeatAndRepeatForeverCountIterations)
 {
     int n = 0, forever = 0;
     node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++n; })), 3));
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++forever; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++forever; }))));
     step(17);
     EXPECT_EQ(n, 2);
     step(1);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1);  // the RepeatForever
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1); // the RepeatForever
     step(42);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(forever, 10);
@@ -122,7 +124,9 @@ TEST_F(ActionTest, EasingCurvesAreExactAtTheEnds)
     struct Curve {
         const char* name;
         float (*f)(float);
-    } curves[] = {{"sineIn", ease::sineIn}, {"sineOut", ease::sineOut}, {"sineInOut", ease::sineInOut},
+    } curves[] = {{"sineIn", ease::sineIn},
+                  {"sineOut", ease::sineOut},
+                  {"sineInOut", ease::sineInOut},
                   {"bounceOut", ease::bounceOut}};
     for (auto c : curves) {
         EXPECT_EQ(c.f(0), 0.0f) << c.name;
@@ -157,16 +161,16 @@ TEST_F(ActionTest, RemoveSelfRemovesTheTargetWithCleanup)
 {
     bool after = false;
     node->runAction(MoveBy::create(1.0f, Vec2(10, 0)));
-    node->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
-                                     CallFunc::create([&] { after = true; })));
+    node->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })));
     Node* raw = node.get();
-    node = nullptr;  // only the scene owns it now
+    node = nullptr; // only the scene owns it now
     step(5);
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_EQ(raw->getNumberOfRunningActions(), 2);
     step(1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_FALSE(after);  // the cleanup stopped the rest of the sequence
+    EXPECT_FALSE(after); // the cleanup stopped the rest of the sequence
     EXPECT_EQ(Director::getInstance()->getActionManager().size(), 0u);
 }
 
@@ -185,7 +189,7 @@ TEST_F(ActionTest, CleanupStopsActionsAndCallbacksNeverFire)
         step(3);
         scene->removeChild(n, c.cleanup);
         step(20);
-        EXPECT_FALSE(fired) << c.name;  // not running: never stepped
+        EXPECT_FALSE(fired) << c.name; // not running: never stepped
         scene->addChild(n);
         step(20);
         EXPECT_EQ(fired, c.fires) << c.name;
@@ -200,15 +204,15 @@ TEST_F(ActionTest, CallbackMayRemoveItsNodeOrStartActions)
     auto a = Node::create();
     scene->addChild(a);
     Node* rawA = a.get();
-    a->runAction(Sequence::create(CallFunc::create([rawA] { rawA->removeFromParent(); }),
-                                  CallFunc::create([&] { ++second; })));
+    a->runAction(
+        Sequence::create(CallFunc::create([rawA] { rawA->removeFromParent(); }), CallFunc::create([&] { ++second; })));
     a = nullptr;
     node->runAction(CallFunc::create([&] {
         node->runAction(Sequence::create(MoveTo::create(0, Vec2(7, 7)), CallFunc::create([&] { moved = true; })));
     }));
     step();
-    EXPECT_EQ(scene->getChildrenCount(), 1u);  // `a` is gone (and destroyed)
-    EXPECT_FALSE(moved);                       // started during the pass: runs next frame
+    EXPECT_EQ(scene->getChildrenCount(), 1u); // `a` is gone (and destroyed)
+    EXPECT_FALSE(moved);                      // started during the pass: runs next frame
     step();
     EXPECT_EQ(second, 0);
     EXPECT_TRUE(moved);

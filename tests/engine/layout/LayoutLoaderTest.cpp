@@ -1,15 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "engine/layout/LayoutLoader.h"
 
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
-#include "engine/layout/LayoutLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -19,6 +11,13 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/TextAtlas.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace eng;
 
@@ -54,7 +53,8 @@ struct LayoutLoaderTest : ::testing::Test {
     int loggedContaining(const std::string& s) const
     {
         int n = 0;
-        for (auto& l : logged) n += l.find(s) != std::string::npos;
+        for (auto& l : logged)
+            n += l.find(s) != std::string::npos;
         return n;
     }
     std::vector<std::string> logged;
@@ -76,7 +76,8 @@ TEST_F(LayoutLoaderTest, DocumentPathForMapsResourceNames)
         {"a.csb.csb", "a.csb.json"},
         {"csb", "csb"},
     };
-    for (auto c : cases) EXPECT_EQ(LayoutLoader::documentPathFor(c.in), c.out) << c.in;
+    for (auto c : cases)
+        EXPECT_EQ(LayoutLoader::documentPathFor(c.in), c.out) << c.in;
 }
 
 TEST_F(LayoutLoaderTest, BuildsNamesTypesAndFields)
@@ -110,8 +111,8 @@ TEST_F(LayoutLoaderTest, BuildsNamesTypesAndFields)
         EXPECT_EQ(n->getAnchorPoint(), c.anchor) << c.name;
     }
     EXPECT_EQ(root->getChildByName("Nope"), nullptr);
-    EXPECT_EQ(root->getChildren().front()->getName(), "Sprite_bg");  // z -1
-    EXPECT_EQ(root->getChildren().back()->getName(), "Panel_bg");    // z 5
+    EXPECT_EQ(root->getChildren().front()->getName(), "Sprite_bg"); // z -1
+    EXPECT_EQ(root->getChildren().back()->getName(), "Panel_bg");   // z 5
 
     auto* sprite = static_cast<Sprite*>(root->getChildByName("Sprite_missing"));
     EXPECT_TRUE(sprite->isFlippedX());
@@ -124,7 +125,7 @@ TEST_F(LayoutLoaderTest, BuildsNamesTypesAndFields)
     EXPECT_EQ(button->getScaleY(), -1);
     EXPECT_EQ(button->getRotation(), 90);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(button->getCurrentTexture()->getName(), "btn_n.png");  // no disabled image: normal
+    EXPECT_EQ(button->getCurrentTexture()->getName(), "btn_n.png"); // no disabled image: normal
 
     EXPECT_EQ(static_cast<TextAtlas*>(root->getChildByName("AtlasLabel_coin"))->getString(), "12/30");
     EXPECT_FALSE(static_cast<ImageView*>(root->getChildByName("Image_icon"))->isIgnoreContentAdaptWithSize());
@@ -191,11 +192,11 @@ TEST_F(LayoutLoaderTest, ProjectNodeEmbedsAnotherDocument)
     ASSERT_NE(fish, nullptr);
     EXPECT_EQ(fish->getPosition(), Vec2(10, 20));        // overridden
     EXPECT_EQ(fish->getScale(), 3);                      // kept from the embedded root
-    EXPECT_EQ(fish->getAnchorPoint(), Vec2(0.5f, 0.5f));  // kept: not given on the ProjectNode
+    EXPECT_EQ(fish->getAnchorPoint(), Vec2(0.5f, 0.5f)); // kept: not given on the ProjectNode
     EXPECT_NE(fish->getChildByName("Node_extra"), nullptr);
     Node* image = fish->getChildByName("Image_fish");
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(fish->getNumberOfRunningActions(), 1);  // autoplay timeline
+    EXPECT_EQ(fish->getNumberOfRunningActions(), 1); // autoplay timeline
 
     Node* still = root->getChildByName("ProjectNode_still");
     ASSERT_NE(still, nullptr);
@@ -211,7 +212,8 @@ TEST_F(LayoutLoaderTest, ProjectNodeEmbedsAnotherDocument)
     auto scene = Scene::create();
     scene->addChild(root);
     Director::getInstance()->runWithScene(scene);
-    for (int i = 0; i < 15; ++i) Director::getInstance()->mainLoopStep();
+    for (int i = 0; i < 15; ++i)
+        Director::getInstance()->mainLoopStep();
     EXPECT_GT(image->getPositionY(), 5);
     EXPECT_LT(image->getPositionY(), 25);
     EXPECT_EQ(still->getChildByName("Image_fish")->getPositionY(), 0);
@@ -242,7 +244,7 @@ TEST_F(LayoutLoaderTest, DocumentsAreParsedOncePerFile)
     EXPECT_EQ(LayoutLoader::createNode("cached.csb")->getName(), "First");
     write("not json");
     RefPtr<Node> again = LayoutLoader::createNode("cached.csb");
-    ASSERT_TRUE(again);  // the cached document is used
+    ASSERT_TRUE(again); // the cached document is used
     EXPECT_EQ(again->getName(), "First");
     LayoutLoader::clearCache();
     EXPECT_FALSE(LayoutLoader::createNode("cached.csb"));

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/scene/Node.h"
 
 #include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -12,7 +13,10 @@ struct Probe : Node {
     int* updates;
     bool* destroyed;
     Probe(int* u, bool* d) : updates(u), destroyed(d) {}
-    ~Probe() override { if (destroyed) *destroyed = true; }
+    ~Probe() override
+    {
+        if (destroyed) *destroyed = true;
+    }
     void update(float) override { ++*updates; }
 };
 
@@ -49,7 +53,8 @@ TEST_F(NodeTest, ChildrenSortByZStableAmongEqual)
     scene->addChild(c, 1, "c");
     scene->addChild(d, -1, "d");
     std::string order;
-    for (auto& n : scene->getChildren()) order += n->getName();
+    for (auto& n : scene->getChildren())
+        order += n->getName();
     EXPECT_EQ(order, "dbac");
 }
 
@@ -59,12 +64,12 @@ TEST_F(NodeTest, UpdateRunsOnlyWhileScheduledAndRunning)
     RefPtr<Probe> p(new Probe(&updates, nullptr));
     p->scheduleUpdate();
     Director::getInstance()->mainLoopStep();
-    EXPECT_EQ(updates, 0);  // not in the running scene yet
+    EXPECT_EQ(updates, 0); // not in the running scene yet
     scene->addChild(p);
     Director::getInstance()->mainLoopStep();
     Director::getInstance()->mainLoopStep();
     EXPECT_EQ(updates, 2);
-    scene->removeChild(p, false);  // without cleanup: stays scheduled
+    scene->removeChild(p, false); // without cleanup: stays scheduled
     EXPECT_TRUE(p->isUpdateScheduled());
     scene->addChild(p);
     scene->removeChild(p, true);
@@ -75,14 +80,14 @@ TEST_F(NodeTest, WorldTransformAppliesAnchorScaleRotation)
 {
     auto parent = Node::create();
     parent->setPosition(100, 100);
-    parent->setRotation(90);  // clockwise
+    parent->setRotation(90); // clockwise
     auto child = Node::create();
     child->setContentSize(Size(10, 20));
     child->setAnchorPoint(Vec2(0.5f, 0.5f));
     child->setPosition(10, 0);
     child->setScale(2);
     parent->addChild(child);
-    Vec2 w = child->convertToWorldSpace(Vec2(5, 10));  // the anchor
+    Vec2 w = child->convertToWorldSpace(Vec2(5, 10)); // the anchor
     EXPECT_NEAR(w.x, 100, 1e-3);
     EXPECT_NEAR(w.y, 90, 1e-3);
     Vec2 back = child->convertToNodeSpace(w);

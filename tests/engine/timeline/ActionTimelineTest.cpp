@@ -298,7 +298,7 @@ TEST(ActionTimelineLong, FarFramesInterpolateAndHoldInAClone)
     const struct {
         int frame;
         float x, y;
-    } cases[] = {{0, 0, 0},           {1000, 1000, 0},         {150000, 150000, 0}, {199999, 199999, 0},
+    } cases[] = {{0, 0, 0},           {1000, 1000, 0},           {150000, 150000, 0}, {199999, 199999, 0},
                  {200000, 200000, 0}, {200005, 100002.5f, 2.5f}, {250000, 5, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);

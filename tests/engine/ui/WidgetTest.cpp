@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ClippingNode.h"
@@ -13,6 +8,10 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextAtlas.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace eng;
 using TT = Widget::TouchEventType;
@@ -50,7 +49,7 @@ struct WidgetTest : ::testing::Test {
         addTexture("n.png", 100, 50);
         addTexture("p.png", 100, 50);
         addTexture("d.png", 100, 50);
-        addTexture("digits.png", 120, 20);  // 12 glyphs of 10 × 20, "." … "9"
+        addTexture("digits.png", 120, 20); // 12 glyphs of 10 × 20, "." … "9"
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
     }
@@ -70,7 +69,8 @@ struct WidgetTest : ::testing::Test {
     static void up(Vec2 p) { input(Director::InputType::TouchUp, p); }
     static void steps(int n)
     {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->mainLoopStep();
     }
     // A button centred on (200, 200), 100 × 50, that logs its phases.
     RefPtr<Button> makeButton(std::string* log, const char* tag = "")
@@ -90,7 +90,7 @@ TEST_F(WidgetTest, ButtonTouchPhases)
     const Vec2 in(200, 200), in2(230, 210), out(400, 400);
     struct Case {
         const char* name;
-        std::vector<std::pair<char, Vec2>> touches;  // d(own) m(ove) u(p)
+        std::vector<std::pair<char, Vec2>> touches; // d(own) m(ove) u(p)
         const char* expected;
     } cases[] = {
         {"tap", {{'d', in}, {'u', in}}, "BE"},
@@ -173,12 +173,12 @@ TEST_F(WidgetTest, PressedActionZoomsChildrenWithTheButton)
     std::string log;
     auto b = makeButton(&log);
     auto child = ImageView::create("n.png");
-    child->setPosition(50, 25);  // centred on the button
+    child->setPosition(50, 25); // centred on the button
     b->addChild(child);
     b->setPressedActionEnabled(true);
     RecordingRenderer r;
     Director::getInstance()->setRenderer(&r);
-    down({200, 200});  // the step draws pressed
+    down({200, 200}); // the step draws pressed
     Director::getInstance()->setRenderer(nullptr);
     ASSERT_EQ(r.firstCorners.size(), 2u);
     // Zoom 1.1 about the centre (200, 200): the 100 × 50 images start at 145, 172.5.
@@ -198,7 +198,7 @@ TEST_F(WidgetTest, HitTestWorksUnderRotationAndMirroring)
     parent->setScaleX(-1);
     scene->addChild(parent);
     auto w = Widget::create();
-    w->setContentSize(Size(100, 20));  // anchor 0.5: spans ±50 × ±10 around the parent's origin
+    w->setContentSize(Size(100, 20)); // anchor 0.5: spans ±50 × ±10 around the parent's origin
     parent->addChild(w);
     // Mirrored then turned clockwise: the long side ends up vertical.
     EXPECT_TRUE(w->hitTest({300, 300}));
@@ -218,8 +218,8 @@ TEST_F(WidgetTest, TextAtlasDrawsOneQuadPerKnownCharacter)
     Director::getInstance()->setRenderer(&r);
     Director::getInstance()->drawScene();
     Director::getInstance()->setRenderer(nullptr);
-    ASSERT_EQ(r.firstCorners.size(), 4u);  // "x" is outside the strip but keeps its width
-    float expectedU[] = {3 / 12.0f, 4 / 12.0f, 1 / 12.0f, 5 / 12.0f};  // '1' '2' '/' '3'
+    ASSERT_EQ(r.firstCorners.size(), 4u);                             // "x" is outside the strip but keeps its width
+    float expectedU[] = {3 / 12.0f, 4 / 12.0f, 1 / 12.0f, 5 / 12.0f}; // '1' '2' '/' '3'
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(r.firstCorners[i].x, 10.0f * static_cast<float>(i), 1e-4);
         EXPECT_NEAR(r.firstCorners[i].u, expectedU[i], 1e-4);
@@ -254,7 +254,7 @@ TEST_F(WidgetTest, PanelWithTouchSwallowsInsideItsRect)
     auto panel = Panel::create();
     panel->setContentSize(Size(720, 300));
     panel->setTouchEnabled(true);
-    scene->addChild(panel);  // drawn above the button
+    scene->addChild(panel); // drawn above the button
     down({200, 200});
     up({200, 200});
     EXPECT_EQ(log, "");
@@ -274,7 +274,8 @@ struct PageViewTest : WidgetTest {
         pv = PageView::create();
         pv->setContentSize(Size(300, 200));
         pv->setPosition(100, 100);
-        for (int i = 0; i < 3; ++i) pv->addPage(Panel::create());
+        for (int i = 0; i < 3; ++i)
+            pv->addPage(Panel::create());
         pv->addEventListener([this](Ref*, int e) { events += std::to_string(e); });
         scene->addChild(pv);
     }
@@ -316,7 +317,7 @@ TEST_F(PageViewTest, SwipeTurnsOrReturns)
 {
     struct Case {
         const char* name;
-        std::vector<float> xs;  // down at xs[0], moves, up at the last
+        std::vector<float> xs; // down at xs[0], moves, up at the last
         int page;
     } cases[] = {
         {"long drag left", {350, 300, 250, 200, 200}, 1},
@@ -330,7 +331,8 @@ TEST_F(PageViewTest, SwipeTurnsOrReturns)
         std::string phases;
         pv->addTouchEventListener([&](Ref*, TT t) { phases += "BMEC"[static_cast<int>(t)]; });
         down({c.xs.front(), 200});
-        for (size_t i = 1; i + 1 < c.xs.size(); ++i) move({c.xs[i], 200});
+        for (size_t i = 1; i + 1 < c.xs.size(); ++i)
+            move({c.xs[i], 200});
         up({c.xs.back(), 200});
         EXPECT_EQ(pv->getCurrentPageIndex(), c.page) << c.name;
         steps(20);
@@ -343,7 +345,7 @@ TEST_F(PageViewTest, SwipeStartingOnAButtonTurnsThePageAndCancelsTheButton)
 {
     std::string log;
     auto b = Button::create("n.png");
-    b->setPosition(150, 100);  // in page 0, at world (250, 200)
+    b->setPosition(150, 100); // in page 0, at world (250, 200)
     b->addTouchEventListener([&](Ref*, TT t) { log += "BMEC"[static_cast<int>(t)]; });
     pv->getItem(0)->addChild(b);
     down({250, 200});
@@ -357,7 +359,7 @@ TEST_F(PageViewTest, SwipeStartingOnAButtonTurnsThePageAndCancelsTheButton)
     // A button on a page outside the view cannot be hit (the view clips).
     log.clear();
     b->removeFromParent();
-    b->setPosition(150, 100);  // in page 2, at world (550, 200): right of the view
+    b->setPosition(150, 100); // in page 2, at world (550, 200): right of the view
     pv->getItem(2)->addChild(b);
     down({550, 200});
     up({550, 200});

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/app/GameApp.h"
+
+#include <gtest/gtest.h>
 
 TEST(GameAppTest, ScreenClassification)
 {
@@ -9,10 +9,10 @@ TEST(GameAppTest, ScreenClassification)
         bool tall;
         int offY;
     } cases[] = {
-        {720, 1280, false, 0}, {1080, 1920, false, 0}, // ratio 177 is still normal
-        {1080, 2160, true, 160},                       // ratio 200
-        {1080, 2340, true, 280},  {720, 1520, true, 240}, {1440, 3200, true, 320},
-        {1080, 1600, false, 0},   {0, 1920, false, 0},
+        {720, 1280, false, 0},   {1080, 1920, false, 0}, // ratio 177 is still normal
+        {1080, 2160, true, 160},                         // ratio 200
+        {1080, 2340, true, 280}, {720, 1520, true, 240}, {1440, 3200, true, 320},
+        {1080, 1600, false, 0},  {0, 1920, false, 0},
     };
     for (const auto& c : cases) {
         GameApp::ScreenClass s = GameApp::classifyScreen(c.w, c.h);

@@ -1,8 +1,6 @@
 // The splash and the privacy popup on the headless engine. Layouts come from
 // the small fixture tree beside this file; the splash layout is absent on
 // purpose (the splash goes on without it).
-#include <gtest/gtest.h>
-
 #include "../state/StateTestEnv.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/HeadlessAudioEngine.h"
@@ -16,10 +14,12 @@
 #include "game/state/uiRms.h"
 #include "game/ui/MusicHelper.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 class SplashTest : public StateTestEnv {
-protected:
+  protected:
     void SetUp() override
     {
         StateTestEnv::SetUp();
@@ -59,7 +59,8 @@ protected:
     }
     void steps(int n)
     {
-        for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < n; ++i)
+            eng::Director::getInstance()->mainLoopStep();
     }
     LayerPrivacy* popupOf(eng::Node* parent)
     {
@@ -166,7 +167,8 @@ TEST_F(SplashTest, BackgroundWritesTheSaveAndForegroundResetsTheCounter)
     EXPECT_TRUE(uiData::IsEnterBackground);
     EXPECT_EQ(readLE32(saveBytes(), 9), 4321);
     EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
-    for (int i = 0; i < 46; ++i) GameApp::tickClockOnce();
+    for (int i = 0; i < 46; ++i)
+        GameApp::tickClockOnce();
     app->applicationWillEnterForeground();
     EXPECT_EQ(uiData::timeBackGround.load(), 0);
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());

@@ -2,24 +2,24 @@
 // widget types and timeline clips the code binds, and every image, sound and
 // particle file it names exists and decodes. The expectations below are
 // written from what the game code asks for, not read from the content.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <functional>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "engine/file/FileUtils.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/timeline/ActionTimeline.h"
 
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 using eng::Node;
 
-std::string fmt(const char* pattern, int a, int b = 0) {
+std::string fmt(const char* pattern, int a, int b = 0)
+{
     char buf[256];
     std::snprintf(buf, sizeof buf, pattern, a, b);
     return buf;
@@ -29,27 +29,33 @@ std::string fmt(const char* pattern, int a, int b = 0) {
 // or anywhere below a named node (depth-first search; "" is the root).
 struct NodeReq {
     std::string name;
-    std::string type;   // "" = any type (embedded ProjectNodes become plain nodes)
-    bool direct;        // direct child of `under`
-    std::string under;  // "" = the root
+    std::string type;  // "" = any type (embedded ProjectNodes become plain nodes)
+    bool direct;       // direct child of `under`
+    std::string under; // "" = the root
 };
 
 struct LayoutReq {
     std::string file;
     std::vector<NodeReq> nodes;
     std::vector<std::string> clips;
-    bool timeline = false;  // must carry a timeline (played once or looping)
+    bool timeline = false; // must carry a timeline (played once or looping)
 };
 
-NodeReq D(const std::string& n, const std::string& t) { return {n, t, true, ""}; }
-NodeReq A(const std::string& n, const std::string& t, const std::string& under = "") {
+NodeReq D(const std::string& n, const std::string& t)
+{
+    return {n, t, true, ""};
+}
+NodeReq A(const std::string& n, const std::string& t, const std::string& under = "")
+{
     return {n, t, false, under};
 }
-NodeReq C(const std::string& n, const std::string& t, const std::string& parent) {
+NodeReq C(const std::string& n, const std::string& t, const std::string& parent)
+{
     return {n, t, true, parent};
 }
 
-Node* seek(Node* n, const std::string& name) {
+Node* seek(Node* n, const std::string& name)
+{
     if (!n) return nullptr;
     if (n->getName() == name) return n;
     for (const auto& c : n->getChildren())
@@ -57,41 +63,57 @@ Node* seek(Node* n, const std::string& name) {
     return nullptr;
 }
 
-std::vector<NodeReq> popup(std::vector<NodeReq> rest) {
+std::vector<NodeReq> popup(std::vector<NodeReq> rest)
+{
     rest.insert(rest.begin(), D("Panel_bg", "Panel"));
     return rest;
 }
 
-std::vector<LayoutReq> layoutTable() {
+std::vector<LayoutReq> layoutTable()
+{
     std::vector<LayoutReq> t;
     t.push_back({"Scene_Logo.csb", {}, {}, true});
-    t.push_back({"Scene_ui_privacy.csb", popup({A("Button_0", "Button"), A("Button_1", "Button"),
-                                                A("Button_2", "Button")}), {}, false});
+    t.push_back({"Scene_ui_privacy.csb",
+                 popup({A("Button_0", "Button"), A("Button_1", "Button"), A("Button_2", "Button")}),
+                 {},
+                 false});
     for (const char* n : {"Node_Exp_Powerfull.csb", "Node_Exp_AdsLoadFail.csb", "Node_Exp_Boss_Eat.csb"})
         t.push_back({n, {}, {}, true});
     t.push_back({"Scene_Fishing.csb",
-                 {D("Image_bg_home", "ImageView"), D("Image_bg_1", "ImageView"),
-                  D("Image_bg_2", "ImageView"), D("Panel_M_black", "Panel"),
-                  D("Sprite_hook_pos", "Sprite"), D("Node_ui_top", "Node"),
-                  D("Node_FishingRole_Pos", "Node"), D("ProjectNode_fish_1", ""),
-                  D("ProjectNode_fish_2", ""), D("Button_4", "Button"), D("Button_5", "Button"),
-                  C("Button_0", "Button", "Node_ui_top"), C("Button_1", "Button", "Node_ui_top"),
-                  C("Button_2", "Button", "Node_ui_top"), C("Button_3", "Button", "Node_ui_top"),
-                  C("Button_6", "Button", "Node_ui_top"), C("Button_7", "Button", "Node_ui_top"),
+                 {D("Image_bg_home", "ImageView"),
+                  D("Image_bg_1", "ImageView"),
+                  D("Image_bg_2", "ImageView"),
+                  D("Panel_M_black", "Panel"),
+                  D("Sprite_hook_pos", "Sprite"),
+                  D("Node_ui_top", "Node"),
+                  D("Node_FishingRole_Pos", "Node"),
+                  D("ProjectNode_fish_1", ""),
+                  D("ProjectNode_fish_2", ""),
+                  D("Button_4", "Button"),
+                  D("Button_5", "Button"),
+                  C("Button_0", "Button", "Node_ui_top"),
+                  C("Button_1", "Button", "Node_ui_top"),
+                  C("Button_2", "Button", "Node_ui_top"),
+                  C("Button_3", "Button", "Node_ui_top"),
+                  C("Button_6", "Button", "Node_ui_top"),
+                  C("Button_7", "Button", "Node_ui_top"),
                   A("AtlasLabel_coin", "TextAtlas", "Node_ui_top"),
                   A("AtlasLabel_life_num", "TextAtlas", "Node_ui_top"),
                   A("AtlasLabel_life_time", "TextAtlas", "Node_ui_top"),
                   A("AtlasLabel_line_m", "TextAtlas", "Button_1"),
-                  A("AtlasLabel_line_coin", "TextAtlas", "Button_1"), A("Sprite_new", "Sprite", "Button_1"),
+                  A("AtlasLabel_line_coin", "TextAtlas", "Button_1"),
+                  A("Sprite_new", "Sprite", "Button_1"),
                   A("AtlasLabel_hook_num", "TextAtlas", "Button_2"),
-                  A("AtlasLabel_hook_coin", "TextAtlas", "Button_2"), A("Sprite_new", "Sprite", "Button_2"),
-                  A("AtlasLabel_fish_num", "TextAtlas", "Button_3"), A("Sprite_new", "Sprite", "Button_3"),
+                  A("AtlasLabel_hook_coin", "TextAtlas", "Button_2"),
+                  A("Sprite_new", "Sprite", "Button_2"),
+                  A("AtlasLabel_fish_num", "TextAtlas", "Button_3"),
+                  A("Sprite_new", "Sprite", "Button_3"),
                   A("ProjectNode_BtBox", "", "Button_5")},
-                 {}, false});
+                 {},
+                 false});
     t.push_back({"Node_HookFishNum.csb", {A("AtlasLabel_num", "TextAtlas")}, {}, false});
-    for (const char* n : {"Node_Act_GoldHook.csb", "Node_Act_Fish1.csb", "Node_Act_Fish2.csb",
-                          "Node_Act_BtBox.csb", "Node_Act_BtPlay.csb", "Node_Touch_Click.csb",
-                          "Node_Act_Water.csb", "Node_Act_Grass.csb"})
+    for (const char* n : {"Node_Act_GoldHook.csb", "Node_Act_Fish1.csb", "Node_Act_Fish2.csb", "Node_Act_BtBox.csb",
+                          "Node_Act_BtPlay.csb", "Node_Touch_Click.csb", "Node_Act_Water.csb", "Node_Act_Grass.csb"})
         t.push_back({n, {}, {}, true});
     for (int role = 0; role < 5; ++role) {
         LayoutReq r{fmt("Node_Act_Fishing_%d.csb", role), {}, {"animation0", "animation1", "animation2"}, true};
@@ -102,20 +124,25 @@ std::vector<LayoutReq> layoutTable() {
         t.push_back(r);
         for (int kind = 0; kind < 2; ++kind)
             t.push_back({fmt("Node_Line_Hook_ID_%d_Role_%d.csb", kind, role),
-                         {A("Image_line", "ImageView")}, {"animation0"}, true});
+                         {A("Image_line", "ImageView")},
+                         {"animation0"},
+                         true});
         t.push_back({fmt("Scene_Win_%d.csb", role),
                      popup({A("AtlasLabel_coin", "TextAtlas"), D("Button_0", "Button"), D("Button_1", "Button")}),
-                     {}, true});
+                     {},
+                     true});
     }
     t.push_back({"Node_line_ruler.csb", {A("AtlasLabel_m", "TextAtlas")}, {}, false});
     for (int id = 1; id <= 53; ++id)
-        t.push_back({fmt("fish_items/Node_Fish_ID_%d.csb", id), {D("Panel_box", "Panel")},
-                     {"animation0", "animation1", "animation2"}, true});
+        t.push_back({fmt("fish_items/Node_Fish_ID_%d.csb", id),
+                     {D("Panel_box", "Panel")},
+                     {"animation0", "animation1", "animation2"},
+                     true});
     t.push_back({"fish_items/Node_Fish_ID_81.csb", {D("Panel_box", "Panel")}, {"animation0"}, true});
     t.push_back({"fish_items/Node_Fish_ID_91.csb", {D("Panel_box", "Panel")}, {"animation0"}, true});
     for (int id = 92; id <= 95; ++id)
-        t.push_back({fmt("fish_items/Node_Fish_ID_%d.csb", id), {D("Panel_box", "Panel")},
-                     {"animation0", "animation1"}, true});
+        t.push_back(
+            {fmt("fish_items/Node_Fish_ID_%d.csb", id), {D("Panel_box", "Panel")}, {"animation0", "animation1"}, true});
     {
         LayoutReq h{"Node_Hook_fish.csb", {}, {"animation0", "animation1"}, true};
         for (int i = 0; i < 6; ++i) {
@@ -130,11 +157,12 @@ std::vector<LayoutReq> layoutTable() {
     for (int g = 0; g < 2; ++g)
         t.push_back({fmt("res/Node_Add_FishCoin_%d.csb", g), {A("AtlasLabel_add_score", "TextAtlas")}, {}, false});
     for (int id : {0, 2, 3, 4, 5, 6})
-        t.push_back({fmt("Layer_Teach_ID_%d.csb", id), {D("Panel_bg", "Panel"), D("Sprite_sencil", "Sprite")},
-                     {}, true});
+        t.push_back(
+            {fmt("Layer_Teach_ID_%d.csb", id), {D("Panel_bg", "Panel"), D("Sprite_sencil", "Sprite")}, {}, true});
     {
         LayoutReq h{"Scene_Fish_Home.csb", {A("PageView_home", "PageView"), A("Node_UI", "Node")}, {}, false};
-        for (int i = 0; i < 7; ++i) h.nodes.push_back(A(fmt("Button_%d", i), "Button", "Node_UI"));
+        for (int i = 0; i < 7; ++i)
+            h.nodes.push_back(A(fmt("Button_%d", i), "Button", "Node_UI"));
         h.nodes.push_back(A("Sprite_point", "", "Button_1"));
         h.nodes.push_back(A("Sprite_point", "", "Button_3"));
         h.nodes.push_back(A("AtlasLabel_coin", "TextAtlas", "Button_5"));
@@ -142,12 +170,14 @@ std::vector<LayoutReq> layoutTable() {
         h.nodes.push_back(A("AtlasLabel_life_time", "TextAtlas", "Button_6"));
         t.push_back(h);
     }
-    t.push_back({"res/Node_Act_EXP_Coin_ID_0.csb", {D("Node_Text", "Node"),
-                                                    A("AtlasLabel_add_score", "TextAtlas", "Node_Text")},
-                 {}, true});
+    t.push_back({"res/Node_Act_EXP_Coin_ID_0.csb",
+                 {D("Node_Text", "Node"), A("AtlasLabel_add_score", "TextAtlas", "Node_Text")},
+                 {},
+                 true});
     {
         LayoutReq m{"Scene_Fish_Map.csb", {D("ProjectNode_water", ""), A("PageView_map", "PageView")}, {}, false};
-        for (int i = 0; i < 4; ++i) m.nodes.push_back(A(fmt("Button_%d", i), "Button"));
+        for (int i = 0; i < 4; ++i)
+            m.nodes.push_back(A(fmt("Button_%d", i), "Button"));
         for (int p = 1; p <= 5; ++p) {
             std::string page = fmt("Panel_%d", p);
             m.nodes.push_back(C(page, "Panel", "PageView_map"));
@@ -160,28 +190,37 @@ std::vector<LayoutReq> layoutTable() {
             for (int j = 0; j < 2; ++j)
                 t.push_back({fmt("res/fish_map/builds_map_%d/Node_build_%d.csb", i, j), {}, {}, true});
     }
-    t.push_back({"Scene_FishNew.csb", popup({A("AtlasLabel_coin", "TextAtlas"), A("Image_name", "ImageView"),
-                                             A("Image_fish", "ImageView"), D("Button_0", "Button"),
-                                             D("Button_1", "Button")}), {}, false});
-    t.push_back({"Scene_Fish_Box.csb", popup({D("Button_0", "Button"), D("Button_1", "Button"),
-                                              D("Node_Type_0", ""), D("Node_Type_1", ""), D("Node_Type_2", "")}),
-                 {}, false});
+    t.push_back({"Scene_FishNew.csb",
+                 popup({A("AtlasLabel_coin", "TextAtlas"), A("Image_name", "ImageView"), A("Image_fish", "ImageView"),
+                        D("Button_0", "Button"), D("Button_1", "Button")}),
+                 {},
+                 false});
+    t.push_back({"Scene_Fish_Box.csb",
+                 popup({D("Button_0", "Button"), D("Button_1", "Button"), D("Node_Type_0", ""), D("Node_Type_1", ""),
+                        D("Node_Type_2", "")}),
+                 {},
+                 false});
     {
-        LayoutReq f{"Scene_FishInfo.csb", popup({A("Image_fish_text", "ImageView"), A("Image_fish", "ImageView"),
-                                                 A("Node_Lv", "Node"), A("AtlasLabel_lv", "TextAtlas", "Node_Lv"),
-                                                 A("Panel_fish_list", "Panel"),
-                                                 A("Sprite_select", "Sprite", "Panel_fish_list")}),
-                    {}, false};
-        for (int i = 0; i < 5; ++i) f.nodes.push_back(D(fmt("Button_%d", i), "Button"));
-        for (int k = 1; k <= 5; ++k) f.nodes.push_back(A(fmt("Sprite_star_%d", k), "Sprite"));
+        LayoutReq f{"Scene_FishInfo.csb",
+                    popup({A("Image_fish_text", "ImageView"), A("Image_fish", "ImageView"), A("Node_Lv", "Node"),
+                           A("AtlasLabel_lv", "TextAtlas", "Node_Lv"), A("Panel_fish_list", "Panel"),
+                           A("Sprite_select", "Sprite", "Panel_fish_list")}),
+                    {},
+                    false};
+        for (int i = 0; i < 5; ++i)
+            f.nodes.push_back(D(fmt("Button_%d", i), "Button"));
+        for (int k = 1; k <= 5; ++k)
+            f.nodes.push_back(A(fmt("Sprite_star_%d", k), "Sprite"));
         t.push_back(f);
     }
     t.push_back({"Node_fish_info_item.csb", {A("Sprite_fish", "Sprite"), A("Sprite_point", "Sprite")}, {}, false});
-    t.push_back({"Scene_FishAquaria.csb", {A("Node_ui_down", "Node"), A("ProjectNode_grass", "", "Node_ui_down"),
-                                           A("ProjectNode_GoldPig", "", "Node_ui_down"),
-                                           A("AtlasLabel_coin", "TextAtlas", "ProjectNode_GoldPig"),
-                                           A("AtlasLabel_num", "TextAtlas", "Node_ui_down"),
-                                           D("Button_0", "Button")}, {}, false});
+    t.push_back(
+        {"Scene_FishAquaria.csb",
+         {A("Node_ui_down", "Node"), A("ProjectNode_grass", "", "Node_ui_down"),
+          A("ProjectNode_GoldPig", "", "Node_ui_down"), A("AtlasLabel_coin", "TextAtlas", "ProjectNode_GoldPig"),
+          A("AtlasLabel_num", "TextAtlas", "Node_ui_down"), D("Button_0", "Button")},
+         {},
+         false});
     t.push_back({"Node_Act_GoldPig.csb", {}, {"animation0", "animation1"}, true});
     t.push_back({"Node_Act_Coin_0.csb", {}, {"animation0", "animation1"}, true});
     for (const char* scr : {"Scene_Select_Role.csb", "Scene_Select_Ship.csb"}) {
@@ -197,18 +236,22 @@ std::vector<LayoutReq> layoutTable() {
         }
         t.push_back(s);
     }
-    for (int i = 0; i < 5; ++i) t.push_back({fmt("Node_Role_%d.csb", i), {A("Sprite_name", "Sprite")}, {}, true});
+    for (int i = 0; i < 5; ++i)
+        t.push_back({fmt("Node_Role_%d.csb", i), {A("Sprite_name", "Sprite")}, {}, true});
     t.push_back({"Scene_Fish_Store.csb", {D("Button_0", "Button"), D("Button_1", "Button")}, {}, false});
     for (const char* n : {"Scene_Store_Power.csb", "Scene_Store_Gold.csb"})
         t.push_back({n, popup({D("Button_0", "Button"), D("Button_1", "Button")}), {}, false});
-    t.push_back({"Scene_Set.csb", {D("Button_Close", "Button"), D("Button_Sound", "Button"),
-                                   D("Button_Music", "Button"), A("Button_0", "Button"), A("Button_1", "Button")},
-                 {}, false});
+    t.push_back({"Scene_Set.csb",
+                 {D("Button_Close", "Button"), D("Button_Sound", "Button"), D("Button_Music", "Button"),
+                  A("Button_0", "Button"), A("Button_1", "Button")},
+                 {},
+                 false});
     t.push_back({"Scene_RateUs.csb", popup({D("Button_0", "Button"), D("Button_1", "Button")}), {}, true});
     return t;
 }
 
-std::vector<std::string> imageTable() {
+std::vector<std::string> imageTable()
+{
     std::vector<std::string> v;
     for (int m = 0; m < 5; ++m) {
         v.push_back(fmt("res/fish_map/bg_home_%d.png", m));
@@ -225,45 +268,55 @@ std::vector<std::string> imageTable() {
         v.push_back(fmt("res/fish_items/%d.png", id));
         v.push_back(fmt("res/fish_show/%d.png", id));
     }
-    for (const char* n : {"res/uiset/bt_music_on.png", "res/uiset/bt_music_off.png",
-                          "res/uiset/bt_sound_on.png", "res/uiset/bt_sound_off.png"})
+    for (const char* n : {"res/uiset/bt_music_on.png", "res/uiset/bt_music_off.png", "res/uiset/bt_sound_on.png",
+                          "res/uiset/bt_sound_off.png"})
         v.push_back(n);
     return v;
 }
 
-std::vector<std::string> soundTable() {
-    std::vector<std::string> v = {"btbutton", "score", "fish_collision", "hookdown", "hookupline",
-                                  "hookup", "upgrade", "open_layer", "momey_small", "money_more",
-                                  "boss_1", "boss_2", "boss_3", "boss_4", "bggame"};
+std::vector<std::string> soundTable()
+{
+    std::vector<std::string> v = {"btbutton", "score",   "fish_collision", "hookdown",    "hookupline",
+                                  "hookup",   "upgrade", "open_layer",     "momey_small", "money_more",
+                                  "boss_1",   "boss_2",  "boss_3",         "boss_4",      "bggame"};
     for (int i = 0; i < 5; ++i) {
         v.push_back(fmt("say_role_%d", i));
         v.push_back(fmt("ship_%d", i));
     }
-    for (auto& s : v) s = "soundfish/" + s + ".mp3";
+    for (auto& s : v)
+        s = "soundfish/" + s + ".mp3";
     return v;
 }
 
-const std::vector<std::string> kParticles = {
-    "res/lizi_fish/hook_collision.plist", "res/lizi_fish/hook_fish_star.plist",
-    "res/lizi_fish/hook_fishgold_star.plist", "res/lizi_fish/yanhua3.plist",
-    "res/lizi_fish/fly.plist", "res/lizi/shengji3.plist"};
+const std::vector<std::string> kParticles = {"res/lizi_fish/hook_collision.plist",
+                                             "res/lizi_fish/hook_fish_star.plist",
+                                             "res/lizi_fish/hook_fishgold_star.plist",
+                                             "res/lizi_fish/yanhua3.plist",
+                                             "res/lizi_fish/fly.plist",
+                                             "res/lizi/shengji3.plist"};
 
-std::string stripRes(const std::string& n) { return n.rfind("res/", 0) == 0 ? n.substr(4) : n; }
+std::string stripRes(const std::string& n)
+{
+    return n.rfind("res/", 0) == 0 ? n.substr(4) : n;
+}
 
 class ContentContract : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         eng::FileUtils::getInstance()->setSearchPaths({HOOKLY_RES_DIR});
         eng::LayoutLoader::clearCache();
     }
 };
 
-TEST_F(ContentContract, BuildFinished) {
+TEST_F(ContentContract, BuildFinished)
+{
     EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(".content-complete"))
         << "the content build did not finish; rebuild hookly_content";
 }
 
-TEST_F(ContentContract, EveryLayoutCarriesItsBoundNodesAndClips) {
+TEST_F(ContentContract, EveryLayoutCarriesItsBoundNodesAndClips)
+{
     for (const LayoutReq& req : layoutTable()) {
         SCOPED_TRACE(req.file);
         eng::RefPtr<Node> root = eng::LayoutLoader::createNode(req.file);
@@ -293,7 +346,8 @@ TEST_F(ContentContract, EveryLayoutCarriesItsBoundNodesAndClips) {
 }
 
 // The reel-in clip of every fisher fires the three firework events.
-TEST_F(ContentContract, ReelInClipFiresTheFireworkEvents) {
+TEST_F(ContentContract, ReelInClipFiresTheFireworkEvents)
+{
     for (int role = 0; role < 5; ++role) {
         std::string file = fmt("Node_Act_Fishing_%d.csb", role);
         SCOPED_TRACE(file);
@@ -309,13 +363,15 @@ TEST_F(ContentContract, ReelInClipFiresTheFireworkEvents) {
         });
         tl->setLastFrameCallFunc([&] { ended = true; });
         tl->play("animation2", false);
-        for (int i = 0; i < 600 && !ended; ++i) tl->step(1.0f / 60.0f);
+        for (int i = 0; i < 600 && !ended; ++i)
+            tl->step(1.0f / 60.0f);
         EXPECT_TRUE(ended);
         EXPECT_EQ(seen, (std::set<std::string>{"addplist_1", "addplist_2", "addplist_3"}));
     }
 }
 
-TEST_F(ContentContract, EveryNamedImageDecodes) {
+TEST_F(ContentContract, EveryNamedImageDecodes)
+{
     auto* fu = eng::FileUtils::getInstance();
     for (const std::string& name : imageTable()) {
         bool ok = false;
@@ -339,7 +395,8 @@ TEST_F(ContentContract, EveryNamedImageDecodes) {
 }
 
 // An MP3 starts with an ID3 tag or an MPEG audio frame header.
-TEST_F(ContentContract, EverySoundIsAnMp3) {
+TEST_F(ContentContract, EverySoundIsAnMp3)
+{
     auto* fu = eng::FileUtils::getInstance();
     for (const std::string& name : soundTable()) {
         bool ok = false;
@@ -355,7 +412,8 @@ TEST_F(ContentContract, EverySoundIsAnMp3) {
     }
 }
 
-TEST_F(ContentContract, EveryParticleFileNamesAnExistingTexture) {
+TEST_F(ContentContract, EveryParticleFileNamesAnExistingTexture)
+{
     auto* fu = eng::FileUtils::getInstance();
     for (const std::string& name : kParticles) {
         std::string text = fu->getStringFromFile(stripRes(name));
@@ -375,4 +433,4 @@ TEST_F(ContentContract, EveryParticleFileNamesAnExistingTexture) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -2,17 +2,6 @@
 // Runs the real fishing page headless on the real content: a fresh game
 // state, a scene of its own, frames through the Director and touches
 // through its input queue.
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -23,13 +12,22 @@
 #include "game/state/uiData.h"
 #include "game/ui/Tools.h"
 
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 class FishingPageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
         auto* fu = eng::FileUtils::getInstance();
-        fu->setDefaultResourceRootPath(HOOKLY_BIN_DIR);  // the folder holding "res"
+        fu->setDefaultResourceRootPath(HOOKLY_BIN_DIR); // the folder holding "res"
         fu->setSearchPaths({"res"});
         writable = std::filesystem::temp_directory_path() / ("hookly_fishing_" + std::to_string(::getpid()));
         std::filesystem::create_directories(writable);
@@ -60,7 +58,8 @@ protected:
 
     static void step(int frames)
     {
-        for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < frames; ++i)
+            eng::Director::getInstance()->mainLoopStep();
     }
 
     // Steps until the round reaches `state`; the number of frames it took.
@@ -116,7 +115,8 @@ protected:
     // Moves every sea object far above the surface, out of the hook's way.
     void parkSea()
     {
-        for (auto& o : page->getSeaObjects()) o->setFishXY(360, 100000);
+        for (auto& o : page->getSeaObjects())
+            o->setFishXY(360, 100000);
     }
 
     // Sea objects of kind `id`, in list order.

@@ -1,8 +1,7 @@
-#include "tests/game/fishing/FishingPageFixture.h"
-
 #include "engine/particle/ParticleSystem.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/uiTools.h"
+#include "tests/game/fishing/FishingPageFixture.h"
 
 namespace {
 
@@ -49,9 +48,11 @@ TEST_F(FishingPageTest, TwentyFiveCatchesFlyTwentyCoinLabels)
     parkSea();
     std::vector<ObjFish*> fish;
     for (int kind = 1; kind <= 3; ++kind)
-        for (ObjFish* f : objectsOfKind(kind)) fish.push_back(f);
+        for (ObjFish* f : objectsOfKind(kind))
+            fish.push_back(f);
     ASSERT_GE(fish.size(), 25u);
-    for (int i = 0; i < 25; ++i) placeAtHook(fish[static_cast<size_t>(i)]);
+    for (int i = 0; i < 25; ++i)
+        placeAtHook(fish[static_cast<size_t>(i)]);
     step(1);
     ASSERT_EQ(page->getCatchCount(), 25);
     ASSERT_EQ(page->getRoundState(), LayerFishing::kReelingUp);
@@ -59,7 +60,8 @@ TEST_F(FishingPageTest, TwentyFiveCatchesFlyTwentyCoinLabels)
     // Reel-up to the surface; the labels start with the reel-in.
     eng::Node* container = page->getSeaContainer();
     int guard = 0;
-    while (containerChildrenAt(container, 17).empty() && guard++ < 600) step(1);
+    while (containerChildrenAt(container, 17).empty() && guard++ < 600)
+        step(1);
     auto labels = containerChildrenAt(container, 17);
     ASSERT_EQ(labels.size(), 20u);
     const auto& caught = uiData::getInstance()->caughtFish;

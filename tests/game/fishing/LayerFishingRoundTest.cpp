@@ -1,17 +1,16 @@
-#include "tests/game/fishing/FishingPageFixture.h"
-
 #include "engine/timeline/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/ui/uiTools.h"
 #include "game/fishing/ObjLineHook.h"
+#include "game/ui/uiTools.h"
+#include "tests/game/fishing/FishingPageFixture.h"
 
 using eng::Vec2;
 
 TEST_F(FishingPageTest, LineLevelThreeDropsTo4480AndRisesFor320Frames)
 {
     uiData::fishLineM = 3;
-    uiData::fishHookNum = 1000;  // a full hook must not end this rise
+    uiData::fishHookNum = 1000; // a full hook must not end this rise
     int lives = uiData::fishLifeNum;
     int plays = uiData::winCountCurDay;
     startRise();
@@ -54,7 +53,8 @@ TEST_F(FishingPageTest, FullHookInOneFrameLeavesTheFourthFish)
     parkSea();
     std::vector<ObjFish*> fish = objectsOfKind(2);
     ASSERT_GE(fish.size(), 4u);
-    for (int i = 0; i < 4; ++i) placeAtHook(fish[i]);
+    for (int i = 0; i < 4; ++i)
+        placeAtHook(fish[i]);
     step(1);
     EXPECT_EQ(page->getCatchCount(), 3);
     EXPECT_EQ(page->getRoundState(), LayerFishing::kReelingUp);
@@ -66,7 +66,8 @@ TEST_F(FishingPageTest, FullHookInOneFrameLeavesTheFourthFish)
     EXPECT_EQ(page->getHook()->getHookFish().size(), 3u);
     EXPECT_EQ(uiData::getInstance()->caughtFish.size(), 3u);
     int expected = 0;
-    for (int i = 1; i < 4; ++i) expected += LayerFishing::catchScore(2, fish[i]->getVariant(), false);
+    for (int i = 1; i < 4; ++i)
+        expected += LayerFishing::catchScore(2, fish[i]->getVariant(), false);
     EXPECT_EQ(page->getRoundScore(), expected);
 }
 
@@ -86,10 +87,10 @@ TEST_F(FishingPageTest, BombAfterTwoCatchesLosesTheScoreAfterSixTenths)
     placeAtHook(bomb);
     step(1);
     EXPECT_EQ(page->getRoundState(), LayerFishing::kReelingUp);
-    EXPECT_EQ(bomb->getVariant(), 1);  // exploding
+    EXPECT_EQ(bomb->getVariant(), 1); // exploding
     step(30);
     EXPECT_GT(page->getRoundScore(), 0);
-    step(10);  // past 0.6 s
+    step(10); // past 0.6 s
     EXPECT_EQ(page->getRoundScore(), 0);
     EXPECT_EQ(page->getCatchCount(), 2);
     EXPECT_TRUE(uiData::getInstance()->caughtFish.empty());
@@ -111,7 +112,7 @@ TEST_F(FishingPageTest, GoldHookDoublesAndRecordsTheSpecialVariant)
     parkSea();
     page->getHook()->loadFishRes(ObjLineHook::kGold);
     std::vector<ObjFish*> fish = objectsOfKind(3);
-    fish[0]->loadFishRes(7, 1);  // a special fish of kind 7
+    fish[0]->loadFishRes(7, 1); // a special fish of kind 7
     fish[1]->loadFishRes(3, 0);
     placeAtHook(fish[0]);
     step(1);
@@ -157,7 +158,7 @@ TEST_F(FishingPageTest, LineTopTrailsTheHookAndTiltsIt)
     hook->setLineTopPos(Vec2(360, 1300));
     step(1);
     EXPECT_FLOAT_EQ(hook->getLineTopPos().x, 356.25f);
-    EXPECT_GT(hook->getRotation(), 0.0f);  // top up and to the right: clockwise
+    EXPECT_GT(hook->getRotation(), 0.0f); // top up and to the right: clockwise
     hook->setLineTopPos(Vec2(301.5f, 1300));
     step(1);
     EXPECT_FLOAT_EQ(hook->getLineTopPos().x, 300.0f);
@@ -207,7 +208,7 @@ TEST_F(FishingPageTest, LabelsLivesAndButtonsFollowTheState)
     };
     uiData::curCoin = 12345;
     uiData::fishLifeNum = 25;
-    uiData::fishLifeTime = 0;  // the timer ran out
+    uiData::fishLifeTime = 0; // the timer ran out
     step(1);
     EXPECT_EQ(uiData::fishLifeNum, 35);
     EXPECT_EQ(uiData::fishLifeTime.load(), 1800);
@@ -236,15 +237,15 @@ TEST_F(FishingPageTest, LabelsLivesAndButtonsFollowTheState)
 
 struct ReelCase {
     int line, hooks;
-    int framesToSurface;  // counted from the frame that ends the rise
+    int framesToSurface; // counted from the frame that ends the rise
 };
 
 TEST_F(FishingPageTest, ReelUpTimesByDepthAndTheResultSecondAfterTheReelIn)
 {
     const ReelCase cases[] = {
-        {3, 1, 12 + 12},   // full hook at y 4470: 0.19 s, then 0.2 s
-        {30, 1, 36 + 12},  // full hook deep down: capped at 0.6 s, then 0.2 s
-        {3, 1000, 18},     // surface threshold: 0.3 s straight up
+        {3, 1, 12 + 12},  // full hook at y 4470: 0.19 s, then 0.2 s
+        {30, 1, 36 + 12}, // full hook deep down: capped at 0.6 s, then 0.2 s
+        {3, 1000, 18},    // surface threshold: 0.3 s straight up
     };
     for (const ReelCase& c : cases) {
         SCOPED_TRACE(c.line * 10000 + c.hooks);
@@ -257,7 +258,7 @@ TEST_F(FishingPageTest, ReelUpTimesByDepthAndTheResultSecondAfterTheReelIn)
         if (c.hooks == 1) {
             ASSERT_EQ(rise, 1);
         }
-        int frames = 1;  // the frame that ended the rise already moved the sea
+        int frames = 1; // the frame that ended the rise already moved the sea
         eng::Node* sea = page->getSeaContainer();
         while (sea->getPositionY() > 0.0f && frames < 200) {
             step(1);
@@ -268,7 +269,8 @@ TEST_F(FishingPageTest, ReelUpTimesByDepthAndTheResultSecondAfterTheReelIn)
         eng::ActionTimeline* fisher = page->getFisherTimeline();
         ASSERT_FALSE(fisher->isLooping());
         int guard = 0;
-        while (!fisher->isLooping() && guard++ < 600) step(1);
+        while (!fisher->isLooping() && guard++ < 600)
+            step(1);
         EXPECT_EQ(stepUntilState(LayerFishing::kIdle), 60);
     }
 }

@@ -1,12 +1,11 @@
-#include "tests/game/fishing/FishingPageFixture.h"
-
-#include <map>
-#include <set>
-
 #include "engine/particle/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/uiTools.h"
+#include "tests/game/fishing/FishingPageFixture.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -46,12 +45,13 @@ TEST_F(FishingPageTest, SeaOfLineLevelThree)
         EXPECT_GE(o->getFishY(), -o->getRow() * 1280.0f);
         EXPECT_LT(o->getFishY(), -o->getRow() * 1280.0f + 1280.0f);
     }
-    for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(count[kind], 9);
+    for (int kind = 1; kind <= 4; ++kind)
+        EXPECT_EQ(count[kind], 9);
     EXPECT_EQ(count[ObjFish::kBubble], 4);
 
     // Bombs, then the three bosses, at their fixed rows.
-    const int rows[28] = {5, 8, 11, 14, 17, 20, 23, 26, 29, 32, 10, 12, 14, 16, 18, 20, 21, 23, 25, 27, 29, 31,
-                          30, 32, 34, 36, 38, 40};
+    const int rows[28] = {5,  8,  11, 14, 17, 20, 23, 26, 29, 32, 10, 12, 14, 16,
+                          18, 20, 21, 23, 25, 27, 29, 31, 30, 32, 34, 36, 38, 40};
     for (int k = 0; k < 28; ++k) {
         const ObjFish* o = sea[40 + static_cast<size_t>(k)].get();
         EXPECT_EQ(o->getFishID(), k < 10 ? 92 : k < 16 ? 93 : k < 22 ? 94 : 95) << k;
@@ -90,7 +90,7 @@ TEST_F(FishingPageTest, LineUpgradeGrowsTheSeaByOneLevel)
     EXPECT_EQ(flight->getPositionType(), eng::ParticleSystem::PositionType::Relative);
     eng::Node* role = uiTools::seekNodeByName(page->getRootLayout(), "Node_FishingRole_Pos");
     eng::Vec2 boat = page->convertToNodeSpace(role->getParent()->convertToWorldSpace(role->getPosition()));
-    step(46);  // the tap's release frame already ran one step
+    step(46); // the tap's release frame already ran one step
     EXPECT_NE(flight->getParent(), nullptr);
     step(1);
     EXPECT_EQ(flight->getParent(), nullptr);
@@ -128,8 +128,8 @@ TEST_F(FishingPageTest, HookUpgradeAddsOneHook)
 }
 
 struct BoxCase {
-    int raw;       // raw random value for both rolls
-    int expected;  // row, or -1 for no box
+    int raw;      // raw random value for both rolls
+    int expected; // row, or -1 for no box
 };
 
 TEST_F(FishingPageTest, TreasureBoxRowsOfACast)
@@ -164,7 +164,7 @@ TEST_F(FishingPageTest, RoundEndRemovesTheBoxAndReplacesTheSea)
     auto* d = eng::Director::getInstance();
     d->queueInput(eng::Director::InputType::TouchDown, 1, play);
     step(1);
-    scriptRandom({RAND_MAX, RAND_MAX}, RAND_MAX / 2);  // the cast places its box in row 3
+    scriptRandom({RAND_MAX, RAND_MAX}, RAND_MAX / 2); // the cast places its box in row 3
     d->queueInput(eng::Director::InputType::TouchUp, 1, play);
     step(1);
     Tools::setRandomSource({});
@@ -174,5 +174,6 @@ TEST_F(FishingPageTest, RoundEndRemovesTheBoxAndReplacesTheSea)
     EXPECT_LT(stepUntilState(LayerFishing::kIdle), 3000);
     EXPECT_EQ(page->getSeaObjects().size(), 68u);
     EXPECT_TRUE(objectsOfKind(ObjFish::kBox).empty());
-    for (auto& o : page->getSeaObjects()) EXPECT_FALSE(o->isHidden());
+    for (auto& o : page->getSeaObjects())
+        EXPECT_FALSE(o->isHidden());
 }

@@ -1,7 +1,5 @@
 // The tutorial overlay: spotlights pass touches through, the rest is swallowed.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
+#include "game/fishing/LayerTeach.h"
 
 #include "engine/backend/headless/SoftwareRenderer.h"
 #include "engine/file/FileUtils.h"
@@ -9,10 +7,12 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
-#include "game/fishing/LayerTeach.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 class TeachTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
@@ -47,7 +47,8 @@ TEST_F(TeachTest, SpotlightRectangleIsCentredOnTheStencil)
         eng::Vec2 p;
         bool in;
     } cases[] = {{{459, 349}, true}, {{260, 250}, true}, {{461, 300}, false}, {{360, 249}, false}};
-    for (const Case& c : cases) EXPECT_EQ(LayerTeach::checkIsTouchIn(c.p), c.in) << c.p.x << "," << c.p.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(LayerTeach::checkIsTouchIn(c.p), c.in) << c.p.x << "," << c.p.y;
     LayerTeach::vecTouchRects.clear();
     EXPECT_FALSE(LayerTeach::checkIsTouchIn({459, 349}));
 }
@@ -112,9 +113,12 @@ TEST_F(TeachTest, MaskDarkensEverythingButTheSpotlight)
     eng::SoftwareRenderer r(450, 800, 0.625f, 0.625f);
     auto* d = eng::Director::getInstance();
     d->setRenderer(&r);
-    for (int i = 0; i < 30; ++i) d->mainLoopStep();
+    for (int i = 0; i < 30; ++i)
+        d->mainLoopStep();
     d->setRenderer(nullptr);
-    auto redAt = [&](eng::Vec2 p) { return int(r.pixels()[(size_t(800 - p.y * 0.625f) * 450 + size_t(p.x * 0.625f)) * 4]); };
+    auto redAt = [&](eng::Vec2 p) {
+        return int(r.pixels()[(size_t(800 - p.y * 0.625f) * 450 + size_t(p.x * 0.625f)) * 4]);
+    };
     const eng::Rect spot = LayerTeach::vecTouchRects.at(0);
     EXPECT_EQ(redAt(spot.origin + eng::Vec2(spot.size.width / 2, spot.size.height / 2)), 255);
     EXPECT_LT(redAt(eng::Vec2(20, 20)), 128);

@@ -10,7 +10,7 @@ TEST_F(FishingPageTest, MirroredFishHasAMirroredHitBox)
     box->setPosition(10, 5);
     box->setContentSize(eng::Size(60, 30));
     fish->setFishXY(300, -2000);
-    eng::Node* container = page->getSeaContainer();  // at y 0 between rounds
+    eng::Node* container = page->getSeaContainer(); // at y 0 between rounds
 
     fish->setDirection(0);
     eng::Rect r0 = fish->getHitRect(container);
@@ -48,7 +48,7 @@ TEST_F(FishingPageTest, BubblesHiddenFishAndExplodedBombsNeverCollide)
     ObjFish* bomb = objectsOfKind(ObjFish::kBomb)[0];
     EXPECT_TRUE(hitsAtCentre(bomb));
     EXPECT_EQ(bomb->getVariant(), 1);
-    step(600);  // the explosion ends and the bomb is gone
+    step(600); // the explosion ends and the bomb is gone
     EXPECT_EQ(bomb->getVariant(), 0);
     EXPECT_TRUE(bomb->isHidden());
     EXPECT_FALSE(hitsAtCentre(bomb));

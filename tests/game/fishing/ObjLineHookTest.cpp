@@ -1,21 +1,22 @@
+#include "game/fishing/ObjLineHook.h"
+
+#include "game/fishing/ObjHookFish.h"
+#include "game/ui/uiTools.h"
 #include "tests/game/fishing/FishingPageFixture.h"
 
 #include <cstdio>
 
-#include "game/fishing/ObjHookFish.h"
-#include "game/fishing/ObjLineHook.h"
-#include "game/ui/uiTools.h"
-
 TEST_F(FishingPageTest, HookedFishTakeTheNextSlotAcrossRounds)
 {
     uiData::fishHookNum = 4;
-    ObjHookFish::pannelIndex = 4;  // the next catch hangs in slot 5, then 0, 1, …
+    ObjHookFish::pannelIndex = 4; // the next catch hangs in slot 5, then 0, 1, …
     std::vector<int> slots;
     for (int round = 0; round < 2; ++round) {
         startRise();
         parkSea();
         std::vector<ObjFish*> fish = objectsOfKind(1);
-        for (int i = 0; i < 4; ++i) placeAtHook(fish[static_cast<size_t>(i)]);
+        for (int i = 0; i < 4; ++i)
+            placeAtHook(fish[static_cast<size_t>(i)]);
         step(1);
         ASSERT_EQ(page->getHook()->getHookFish().size(), 4u);
         for (auto& hooked : page->getHook()->getHookFish()) {
@@ -29,7 +30,8 @@ TEST_F(FishingPageTest, HookedFishTakeTheNextSlotAcrossRounds)
         }
         ASSERT_LT(stepUntilState(LayerFishing::kIdle), 2000);
         // Between rounds the collected fish stay on the hook, hidden.
-        for (auto& hooked : page->getHook()->getHookFish()) EXPECT_FALSE(hooked->isVisible());
+        for (auto& hooked : page->getHook()->getHookFish())
+            EXPECT_FALSE(hooked->isVisible());
     }
     EXPECT_EQ(slots, (std::vector<int>{5, 0, 1, 2, 3, 4, 5, 0}));
 }

@@ -1,7 +1,5 @@
 // The home's rewarded-video dispatcher, its coin and life fly-ins and the
 // tutorial steps it owns.
-#include "tests/game/screens/LayerFishHomeTestFixture.h"
-
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/FishingScreens.h"
 #include "game/fishing/LayerFishing.h"
@@ -10,6 +8,7 @@
 #include "game/screens/LayerFishMap.h"
 #include "game/screens/LayerFishWin.h"
 #include "game/ui/uiTools.h"
+#include "tests/game/screens/LayerFishHomeTestFixture.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The home pager: pages, bottom bar, counters, stores and the back key.
-#include "tests/game/screens/LayerFishHomeTestFixture.h"
-
-#include <fstream>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/LayerFishing.h"
 #include "game/screens/LayerFishAquaria.h"
 #include "game/screens/LayerSet.h"
 #include "game/state/uiDataTime.h"
+#include "tests/game/screens/LayerFishHomeTestFixture.h"
+
+#include <fstream>
 
 namespace {
 
@@ -32,12 +31,14 @@ TEST_F(HomeTest, StartsOnTheFishingPageWithOnlyItsButtonRaised)
     EXPECT_EQ(LayerFishHome::curPageIndex, 2);
     EXPECT_EQ(LayerFishHome::prePageIndex, 2);
     EXPECT_EQ(home->buttonList[2]->getNormalFile(), imageFor(2, 1));
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(raised(home, i), i == 2) << "button " << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(raised(home, i), i == 2) << "button " << i;
     ASSERT_NE(home->fishingPage, nullptr);
     EXPECT_EQ(home->fishingPage->getParent(), home->pageView->getItem(2));
     EXPECT_NE(home->fishInfoPage, nullptr);
     EXPECT_NE(home->aquariaPage, nullptr);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(home->pageView->getItem(i)->getChildrenCount() > 0, true) << "page " << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(home->pageView->getItem(i)->getChildrenCount() > 0, true) << "page " << i;
 }
 
 TEST_F(HomeTest, FishingButtonOpensTheMapOnlyOnTheFishingPage)
@@ -88,8 +89,10 @@ TEST_F(HomeTest, LivesCounterOpensTheStoreOnlyBelowThirty)
     } cases[] = {{30, 0, 1}, {45, 0, 1}, {29, 1, 0}, {0, 1, 0}};
     startHome();
     for (const Case& c : cases) {
-        for (auto* n : childrenOfType("LayerStorePower")) home->removeChild(n);
-        for (auto* n : childrenOfType("ObjEffectExp")) home->removeChild(n);
+        for (auto* n : childrenOfType("LayerStorePower"))
+            home->removeChild(n);
+        for (auto* n : childrenOfType("ObjEffectExp"))
+            home->removeChild(n);
         uiData::fishLifeNum = c.lives;
         tap(home->buttonList[6].get());
         EXPECT_EQ(childrenOfType("LayerStorePower").size(), c.stores) << c.lives;
@@ -122,7 +125,7 @@ TEST_F(HomeTest, CountersFollowTheGameState)
 // Checks, when the exit dialog is asked for, that the save already holds
 // the day stamp.
 class ExitCheckHost : public Host {
-public:
+  public:
     explicit ExitCheckHost(std::filesystem::path save) : save_(std::move(save)) {}
     bool hasRewardAd() override { return false; }
     void showRewardAd(int) override {}
@@ -137,7 +140,7 @@ public:
     bool saveExisted = false;
     int dayStamp = 0;
 
-private:
+  private:
     std::filesystem::path save_;
 };
 

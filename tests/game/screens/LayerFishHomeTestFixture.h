@@ -2,15 +2,6 @@
 // Runs the real home pager headless on the real content: a fresh game
 // state, the home scene, frames through the Director and touches through
 // its input queue. The tutorial is finished unless a test says otherwise.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -21,8 +12,15 @@
 #include "game/ui/Tools.h"
 #include "tests/game/screens/HeadlessContent.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 class HomeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         eng::Director::getInstance()->reset();
@@ -62,7 +60,8 @@ protected:
 
     static void step(int frames)
     {
-        for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < frames; ++i)
+            eng::Director::getInstance()->mainLoopStep();
     }
 
     static eng::Vec2 centreOf(eng::Node* n)

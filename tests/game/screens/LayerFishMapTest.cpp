@@ -1,12 +1,12 @@
 // The sea-map popup, opened on a home as the player reaches it.
-#include "tests/game/screens/LayerFishHomeTestFixture.h"
+#include "game/screens/LayerFishMap.h"
 
 #include "engine/ui/Button.h"
-#include "game/screens/LayerFishMap.h"
 #include "game/ui/uiTools.h"
+#include "tests/game/screens/LayerFishHomeTestFixture.h"
 
 class FishMapTest : public HomeTest {
-protected:
+  protected:
     void SetUp() override
     {
         HomeTest::SetUp();

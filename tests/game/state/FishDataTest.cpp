@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "StateTestEnv.h"
+
+#include <cstring>
 
 using FishDataTest = StateTestEnv;
 
@@ -24,15 +24,15 @@ TEST_F(FishDataTest, OddDocuments)
         const char* log;
     } cases[] = {
         {"[[0,0,0,0,0,0]]", true, 0, nullptr},                     // header only
-        {"{\"rows\":[]}", false, 0, "get json data err!"},          // object root
-        {"[[0,1,2,3,4,5],[1,2,3", false, 0, "get json data err!"},  // cut
+        {"{\"rows\":[]}", false, 0, "get json data err!"},         // object root
+        {"[[0,1,2,3,4,5],[1,2,3", false, 0, "get json data err!"}, // cut
         {"", false, 0, "get json data err!"},
-        {"[]", false, 0, "get json data err!"},                     // not even a header
+        {"[]", false, 0, "get json data err!"},                            // not even a header
         {"[0,[1,2,3,4,5,6],[1,2,3,4,5]]", false, 1, "get json data err!"}, // short row
         {"[0,[1,2,3,4,5,6],[1,2,3.5,4,5,6],[1,2,3,4,5,6]]", false, 1, "get json data err!"},
         {"[0,[1,2,3,4,5,6],[1,2,3,4,5,4294967296]]", false, 1, "get json data err!"},
         {"[0,[1,2,3,4,5,6],\"row\"]", false, 1, "get json data err!"},
-        {"[0,[\"label\",2,3,4,5,6,7,8]]", true, 1, nullptr},        // label and extra columns are ignored
+        {"[0,[\"label\",2,3,4,5,6,7,8]]", true, 1, nullptr}, // label and extra columns are ignored
     };
     uiData* d = uiData::getInstance();
     for (const auto& c : cases) {

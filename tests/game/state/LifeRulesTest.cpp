@@ -1,6 +1,6 @@
-#include "StateTestEnv.h"
-
 #include "game/state/LifeRules.h"
+
+#include "StateTestEnv.h"
 #include "game/state/uiRms.h"
 
 using LifeRulesTest = StateTestEnv;
@@ -113,7 +113,8 @@ TEST_F(LifeRulesTest, ClockSecondCountsDownToZero)
     uiDataTime::onLineAccSecond = 0;
     uiDataTime::onLineDragonSecond = 2;
     uiDataTime::onPlaySecond = 0;
-    for (int i = 0; i < 3; ++i) uiDataTime::clockSecond();
+    for (int i = 0; i < 3; ++i)
+        uiDataTime::clockSecond();
     EXPECT_EQ(uiData::fishLifeTime.load(), 0);
     EXPECT_EQ(uiData::onLineSecond.load(), 0);
     EXPECT_EQ(uiData::timeBackGround.load(), 3);

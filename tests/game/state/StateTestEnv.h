@@ -2,29 +2,27 @@
 // A clean game state for one test: fresh statics, a private writable
 // directory, an empty resource search path, a fixed wall clock and the log
 // captured.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "game/state/WallClock.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
 
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 class StateTestEnv : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() /
-              ("hookly_state_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("hookly_state_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "res");
         savedPaths = eng::FileUtils::getInstance()->getSearchPaths();
@@ -95,5 +93,6 @@ inline int32_t readLE32(const std::vector<unsigned char>& b, size_t off)
 }
 inline void writeLE32(std::vector<unsigned char>& b, size_t off, int32_t v)
 {
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<unsigned char>(uint32_t(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[off + i] = static_cast<unsigned char>(uint32_t(v) >> (8 * i));
 }

@@ -1,6 +1,6 @@
-#include <climits>
-
 #include "StateTestEnv.h"
+
+#include <climits>
 
 using uiDataTest = StateTestEnv;
 
@@ -36,8 +36,12 @@ TEST_F(uiDataTest, AddCoinsRefusesToGoNegativeAndSaturates)
         bool ok;
         int after;
     } cases[] = {
-        {40, -50, false, 40}, {40, -40, true, 0}, {40, 60, true, 100},
-        {INT_MAX - 5, 100, true, INT_MAX}, {INT_MAX, INT_MAX, true, INT_MAX}, {0, INT_MIN, false, 0},
+        {40, -50, false, 40},
+        {40, -40, true, 0},
+        {40, 60, true, 100},
+        {INT_MAX - 5, 100, true, INT_MAX},
+        {INT_MAX, INT_MAX, true, INT_MAX},
+        {0, INT_MIN, false, 0},
     };
     for (const auto& c : cases) {
         uiData::curCoin = c.start;
@@ -76,7 +80,8 @@ TEST_F(uiDataTest, CollectionSlots)
     EXPECT_TRUE(uiData::checkFishIsLock(9));
     uiData::fishInfoBox[5] = {-1, 0};
 
-    for (int id = 100; uiData::getFishOpenNum() < 100; ++id) uiData::UnLockFishBox(id);
+    for (int id = 100; uiData::getFishOpenNum() < 100; ++id)
+        uiData::UnLockFishBox(id);
     EXPECT_EQ(uiData::fishInfoBox[99].fishID, 198);
     uiData::UnLockFishBox(500);
     EXPECT_EQ(uiData::getFishOpenNum(), 100);

@@ -1,7 +1,7 @@
-#include "StateTestEnv.h"
-
-#include "game/state/RecordStore.h"
 #include "game/state/uiRms.h"
+
+#include "StateTestEnv.h"
+#include "game/state/RecordStore.h"
 
 namespace {
 
@@ -19,10 +19,12 @@ void fillDistinctValues()
     uiData::isSoundRms = true;
     uiData::onLineReceivedCount = 107;
     uiData::playerID = 108;
-    for (int i = 0; i < 31; ++i) uiData::scoreTop[i] = 200 + i;
+    for (int i = 0; i < 31; ++i)
+        uiData::scoreTop[i] = 200 + i;
     uiData::ThemeID = 4;
     uiData::curModeID = 109;
-    for (int i = 0; i < 5; ++i) uiData::highScoreModes[i] = 300 + i;
+    for (int i = 0; i < 5; ++i)
+        uiData::highScoreModes[i] = 300 + i;
     uiData::vipLevel = 110;
     uiData::vipLastAllDays = 111;
     uiData::vipDayShowCount = 112;
@@ -37,19 +39,23 @@ void fillDistinctValues()
     uiData::isHaveNewFish = true;
     uiData::isHavaNewInfo = false;
     uiData::curAquariaCoin = -2;
-    for (int i = 0; i < 100; ++i) uiData::fishInfoBox[i] = {i < 60 ? i + 1 : -1, i < 60 ? i % 7 : 0};
+    for (int i = 0; i < 100; ++i)
+        uiData::fishInfoBox[i] = {i < 60 ? i + 1 : -1, i < 60 ? i % 7 : 0};
     uiData::fishRoleID = 3;
-    for (int i = 0; i < 10; ++i) uiData::fishInfoRoles[i] = 400 + i;
+    for (int i = 0; i < 10; ++i)
+        uiData::fishInfoRoles[i] = 400 + i;
     uiData::fishShipID = 2;
-    for (int i = 0; i < 10; ++i) uiData::fishInfoShips[i] = 500 + i;
+    for (int i = 0; i < 10; ++i)
+        uiData::fishInfoShips[i] = 500 + i;
     uiData::fishTeachIndex = 100;
     uiData::privacyShowCount = 1;
-    int* times[] = {&uiDataTime::installDays,   &uiDataTime::lastLoginAllDays,   &uiDataTime::curdayLoginCount,
-                    &uiDataTime::curdayWinCount, &uiDataTime::curdayFailCount,   &uiDataTime::rateShowAllCount,
-                    &uiDataTime::curdayShowRateCount, &uiDataTime::loginDays7,   &uiDataTime::firstLoginAllDays,
-                    &uiDataTime::last7AllDays,  &uiDataTime::loginDays28,        &uiDataTime::last28AllDays,
+    int* times[] = {&uiDataTime::installDays,         &uiDataTime::lastLoginAllDays, &uiDataTime::curdayLoginCount,
+                    &uiDataTime::curdayWinCount,      &uiDataTime::curdayFailCount,  &uiDataTime::rateShowAllCount,
+                    &uiDataTime::curdayShowRateCount, &uiDataTime::loginDays7,       &uiDataTime::firstLoginAllDays,
+                    &uiDataTime::last7AllDays,        &uiDataTime::loginDays28,      &uiDataTime::last28AllDays,
                     &uiDataTime::lastOnlineSecs};
-    for (int i = 0; i < 13; ++i) *times[i] = 600 + i;
+    for (int i = 0; i < 13; ++i)
+        *times[i] = 600 + i;
     uiDataTime::onLineSecond = 613;
     uiDataTime::onLineAccSecond = 614;
     uiData::ishasCommitPlayerName = true;
@@ -70,20 +76,23 @@ TEST_F(uiRmsTest, LayoutOffsetsAreFixed)
     struct Int {
         size_t off;
         int32_t v;
-    } ints[] = {{0, 101},    {5, 102},    {9, 103},    {13, 104},   {17, 105},   {21, 106},    {27, 107},
-                {31, 108},   {35, 200},   {155, 230},  {159, 4},    {163, 109},  {167, 300},   {183, 304},
-                {187, 110},  {191, 111},  {195, 112},  {199, 113},  {203, 114},  {207, 739000}, {211, 86399},
-                {215, 12},   {219, 1799}, {223, 17},   {227, 9},    {233, -2},   {237, 1},     {241, 0},
-                {245, 2},    {249, 1},    {1029, -1},  {1033, 0},   {1037, 3},   {1041, 400},  {1077, 409},
-                {1081, 2},   {1085, 500}, {1121, 509}, {1125, 100}, {1129, 1},   {1133, 600},  {1165, 608},
-                {1181, 612}, {1185, 613}, {1189, 614}, {1193, 0},   {1833, 0},   {1838, 3}};
-    for (const auto& f : ints) EXPECT_EQ(readLE32(b, f.off), f.v) << "offset " << f.off;
+    } ints[] = {{0, 101},    {5, 102},    {9, 103},    {13, 104},   {17, 105},  {21, 106},     {27, 107},
+                {31, 108},   {35, 200},   {155, 230},  {159, 4},    {163, 109}, {167, 300},    {183, 304},
+                {187, 110},  {191, 111},  {195, 112},  {199, 113},  {203, 114}, {207, 739000}, {211, 86399},
+                {215, 12},   {219, 1799}, {223, 17},   {227, 9},    {233, -2},  {237, 1},      {241, 0},
+                {245, 2},    {249, 1},    {1029, -1},  {1033, 0},   {1037, 3},  {1041, 400},   {1077, 409},
+                {1081, 2},   {1085, 500}, {1121, 509}, {1125, 100}, {1129, 1},  {1133, 600},   {1165, 608},
+                {1181, 612}, {1185, 613}, {1189, 614}, {1193, 0},   {1833, 0},  {1838, 3}};
+    for (const auto& f : ints)
+        EXPECT_EQ(readLE32(b, f.off), f.v) << "offset " << f.off;
     struct Byte {
         size_t off;
         unsigned char v;
     } bytes[] = {{4, 1}, {25, 0}, {26, 1}, {231, 1}, {232, 0}, {1837, 1}};
-    for (const auto& f : bytes) EXPECT_EQ(b[f.off], f.v) << "offset " << f.off;
-    for (size_t off = 1193; off < 1837; ++off) ASSERT_EQ(b[off], 0) << "reserved byte " << off;
+    for (const auto& f : bytes)
+        EXPECT_EQ(b[f.off], f.v) << "offset " << f.off;
+    for (size_t off = 1193; off < 1837; ++off)
+        ASSERT_EQ(b[off], 0) << "reserved byte " << off;
     EXPECT_EQ(std::string(b.begin() + 1842, b.end()), "Ana");
 }
 
@@ -155,7 +164,7 @@ TEST_F(uiRmsTest, StoredNameLengths)
         {5, std::string("Al\0ce", 5), "Al"},
         {-1, "Bob", ""},
         {INT32_MIN, "", ""},
-        {4, "Bob", ""},          // longer than the rest of the file
+        {4, "Bob", ""}, // longer than the rest of the file
         {INT32_MAX, "abc", ""},
         {70000, std::string(70000, 'x'), std::string(70000, 'x')}, // long names are kept whole
     };
@@ -173,7 +182,8 @@ TEST_F(uiRmsTest, StoredNameLengths)
 TEST_F(uiRmsTest, GarbageAndOversizedFilesKeepReadableFields)
 {
     std::vector<unsigned char> b(4000);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<unsigned char>(i * 37 + 11);
     writeLE32(b, 9, 4242);
     writeLE32(b, 1838, 2000); // inside the oversized file
     writeSave(b);

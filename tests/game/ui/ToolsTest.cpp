@@ -1,18 +1,24 @@
-#include <gtest/gtest.h>
+#include "game/ui/Tools.h"
+
+#include "game/ui/uiTools.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-
-#include "game/ui/Tools.h"
-#include "game/ui/uiTools.h"
+#include <gtest/gtest.h>
 
 namespace {
 struct FixedRandom {
-    explicit FixedRandom(int v) { Tools::setRandomSource([v] { return v; }); }
+    explicit FixedRandom(int v)
+    {
+        Tools::setRandomSource([v] { return v; });
+    }
     ~FixedRandom() { Tools::setRandomSource({}); }
 };
-MyDate date(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return MyDate{y, m, d, h, mi, s, 0}; }
+MyDate date(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return MyDate{y, m, d, h, mi, s, 0};
+}
 } // namespace
 
 TEST(ToolsTest, RandomBoundsAtTheExtremesOfRand)

@@ -1,7 +1,5 @@
 // Screen base, notices and audio on the headless engine. The notice layout is
 // a small fixture beside this file.
-#include <gtest/gtest.h>
-
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/HeadlessAudioEngine.h"
 #include "engine/file/FileUtils.h"
@@ -13,10 +11,12 @@
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/uiTools.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 class UiToolkitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         saved = eng::FileUtils::getInstance()->getSearchPaths();
@@ -38,7 +38,8 @@ protected:
     }
     void step(int n = 1)
     {
-        for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoopStep();
+        for (int i = 0; i < n; ++i)
+            eng::Director::getInstance()->mainLoopStep();
     }
 
     std::vector<std::string> saved;
@@ -76,7 +77,8 @@ TEST_F(UiToolkitTest, EffectsEndAtTheirScaleAndCallBack)
     auto node = eng::Node::create();
     scene->addChild(node.get());
     eng::Node* done = nullptr;
-    uiTools::uiOpenEffect(node.get(), [&](eng::Node* n) { done = n; }, 0.4f, 0.3f, 0.3f);
+    uiTools::uiOpenEffect(
+        node.get(), [&](eng::Node* n) { done = n; }, 0.4f, 0.3f, 0.3f);
     EXPECT_FLOAT_EQ(node->getScaleX(), 0.3f);
     step(24);
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);

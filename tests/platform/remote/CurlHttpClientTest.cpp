@@ -60,7 +60,8 @@ TEST_F(CurlHttpClientTest, AnswersEachRequestOnTheMainThread)
     // Nothing runs until the main loop steps.
     bool called = false;
     http.get(server.base() + "/a.json", [&](const HttpResponse&) { called = true; });
-    while (server.hits("/a.json") < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (server.hits("/a.json") < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(called);
     EXPECT_TRUE(pumpUntil([&] { return called; }));
@@ -115,7 +116,8 @@ TEST_F(CurlHttpClientTest, DestroyingTheClientDropsPendingRequests)
         CurlHttpClient http;
         http.get(server.base() + "/slow", [&](const HttpResponse&) { called = true; });
         http.get(server.base() + "/slow", [&](const HttpResponse&) { called = true; });
-        while (server.hits("/slow") < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (server.hits("/slow") < 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     pumpFor(50);

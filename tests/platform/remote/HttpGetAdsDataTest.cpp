@@ -10,11 +10,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
@@ -51,7 +50,8 @@ struct HttpGetAdsDataTest : ::testing::Test {
     void SetUp() override
     {
         static int counter = 0;
-        dir = fs::temp_directory_path() / ("hookly-remote-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        dir =
+            fs::temp_directory_path() / ("hookly-remote-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
         fs::create_directories(dir);
         oldWritable = eng::FileUtils::getInstance()->getWritablePath();
         eng::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
@@ -81,7 +81,8 @@ struct HttpGetAdsDataTest : ::testing::Test {
     {
         std::lock_guard<std::mutex> lock(logMutex);
         int n = 0;
-        for (const std::string& l : logLines) n += l.find(part) != std::string::npos;
+        for (const std::string& l : logLines)
+            n += l.find(part) != std::string::npos;
         return n;
     }
 
@@ -103,9 +104,9 @@ struct HttpGetAdsDataTest : ::testing::Test {
 
     std::string document(int version, const std::string& promoted, const std::vector<std::string>& records)
     {
-        std::string s = "[\"hookly\",[" + std::to_string(version) + ",10,20,30,40,50],[" + promoted +
-                        "],[1,0,2,0,-3]";
-        for (const std::string& r : records) s += "," + r;
+        std::string s = "[\"hookly\",[" + std::to_string(version) + ",10,20,30,40,50],[" + promoted + "],[1,0,2,0,-3]";
+        for (const std::string& r : records)
+            s += "," + r;
         return s + "]";
     }
 };
@@ -164,7 +165,8 @@ TEST_F(HttpGetAdsDataTest, CachedCopyAndPicturesLoadAtStartAndOnlyStalePicturesA
         return document(version, "5, 0, 7, 0, 0",
                         {record(5, b + "/full5.png", b + "/icon5.png"), record(7, b + "/full7.png", b + "/icon7.png")});
     };
-    for (auto p : {"/full5.png", "/icon5.png", "/full7.png", "/icon7.png"}) server.route(p, png(4, 4));
+    for (auto p : {"/full5.png", "/icon5.png", "/full7.png", "/icon7.png"})
+        server.route(p, png(4, 4));
 
     struct Case {
         int liveVersion;
@@ -204,7 +206,8 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
     const std::string cached = document(1, "5, 0, 0, 0, 0", {record(5, "http://x/f.png", "http://x/i.png")});
     std::string deep(20000, '[');
     std::string manyRecords;
-    for (int i = 0; i < 65; ++i) manyRecords += "," + record(100 + i, "", "");
+    for (int i = 0; i < 65; ++i)
+        manyRecords += "," + record(100 + i, "", "");
     std::string tooBig = document(9, "5,0,0,0,0", {record(5, std::string(70000, 'a'), "")});
 
     struct Case {
@@ -238,9 +241,8 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
         HttpGetAdsData ads;
         ads.loadNativeCofigData();
         ads.GetHttpConfig();
-        ASSERT_TRUE(pumpUntil([&] {
-            return c.jsonError ? logged(kJsonError) > errorsBefore : logged("http: GET") > httpBefore;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return c.jsonError ? logged(kJsonError) > errorsBefore : logged("http: GET") > httpBefore; }));
         pumpFor(50);
 
         EXPECT_FALSE(HttpGetAdsData::isCpiNetworkConnected);

@@ -76,7 +76,8 @@ int LoopbackHttpServer::totalHits()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     int n = 0;
-    for (auto& [path, count] : hits_) n += count;
+    for (auto& [path, count] : hits_)
+        n += count;
     return n;
 }
 
@@ -115,7 +116,8 @@ void LoopbackHttpServer::answer(int fd)
         if (it != routes_.end()) r = it->second;
     }
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.stallMs);
-    while (!stop_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stop_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (stop_) return;
 
     std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nConnection: close\r\n";

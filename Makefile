@@ -1,6 +1,6 @@
 # Two entry points for a fresh Debian machine: `make play` and `make test`.
 # Each installs what is missing, builds, then plays or tests.
-.PHONY: play test fuzz setup build-release build-ci clean
+.PHONY: play test fuzz sim setup build-release build-ci clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -28,3 +28,9 @@ fuzz: setup
 
 clean:
 	rm -rf build
+
+# The balance simulator's default study: 3 policies × 20 seeds × 7 days,
+# CSVs, plots and summary.md under build/sim/.
+SIM_ARGS ?=
+sim: build-release
+	build/release/tools/sim/hookly-sim --out build/sim $(SIM_ARGS)

@@ -183,17 +183,22 @@ bool DesktopRuntime::openWindow()
     return true;
 }
 
-int DesktopRuntime::run(eng::Application& app)
+bool DesktopRuntime::launch(eng::Application& app)
 {
     app_ = &app;
     syncRenderer();
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "hookly: the game failed to start\n");
-        return 1;
+        return false;
     }
     // Start-up may seed the generator from the time; a fixed seed wins.
     if (opt_.hasSeed) std::srand(opt_.seed);
+    return true;
+}
 
+int DesktopRuntime::run(eng::Application& app)
+{
+    if (!launch(app)) return 1;
     int code = 0;
     if (!opt_.script.empty()) {
         code = ScriptRunner(*this).runFile(opt_.script);
@@ -206,7 +211,7 @@ int DesktopRuntime::run(eng::Application& app)
             runFrames(-1); // until the window is closed (or a signal, headless)
     }
     if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) code = 1;
-    shutdown();
+    finish();
     return code;
 }
 
@@ -421,7 +426,7 @@ bool DesktopRuntime::screenshot(const std::string& path)
     return eng::writePng(path, r.width(), r.height(), r.pixels());
 }
 
-void DesktopRuntime::shutdown()
+void DesktopRuntime::finish()
 {
     if (finished_) return;
     finished_ = true;

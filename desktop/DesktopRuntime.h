@@ -34,6 +34,11 @@ class DesktopRuntime {
     int prepare();
     // Launches `app` and runs until the end; returns the exit code.
     int run(eng::Application& app);
+    // The two ends of run() for drivers of their own (the simulator):
+    // launch (false: message printed), then runFrames and input, then
+    // finish, which leaves to the background (the game saves).
+    bool launch(eng::Application& app);
+    void finish();
 
     // --- used by the script runner ---------------------------------------
     // Runs n frames (paced when windowed; input events are still read).
@@ -63,7 +68,6 @@ class DesktopRuntime {
     void syncRenderer();
     eng::Vec2 windowToDesign(int x, int y) const;
     int fingerId(SDL_FingerID f);
-    void shutdown();
     // Logs the time from construction to the first presented frame, once.
     void noteFirstFrame();
 

@@ -11,6 +11,8 @@ packages=(
   libcurl4-openssl-dev openjdk-17-jdk-headless
   librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3
   xvfb xauth
+  # the balance simulator's plots
+  python3-matplotlib
 )
 
 missing=()

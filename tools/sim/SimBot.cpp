@@ -1,0 +1,378 @@
+#include "tools/sim/SimBot.h"
+
+#include "desktop/DesktopRuntime.h"
+#include "desktop/ScriptRunner.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/fishing/LayerFishing.h"
+#include "game/fishing/LayerTeach.h"
+#include "game/fishing/ObjFish.h"
+#include "game/platform/Host.h"
+#include "game/screens/LayerFishHome.h"
+#include "game/screens/LayerFishMap.h"
+#include "game/state/uiData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using eng::Director;
+using eng::Node;
+using eng::Vec2;
+using Input = Director::InputType;
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+// A player's pause between two presses, and the wait before reading a
+// round's outcome (fly-ins credit when their animation ends).
+constexpr int kReactFrames = 12;
+constexpr int kSettleFrames = 45;
+// Finger speed while steering, in design units per frame.
+constexpr float kMaxSteer = 24.0f;
+constexpr float kFingerY = 300.0f;
+// Rounds between two aquarium collections of a policy that watches videos.
+constexpr long kCollectEvery = 10;
+// Simulated time without a round or a screen change that counts as stuck.
+constexpr long kStuckFrames = 10L * 60 * kFramesPerSecond;
+
+// Screens the bot answers, by class name; pages of the home are not among
+// them (the aquarium and the settings count only when opened over the
+// fishing page).
+bool isPopup(const Node* n)
+{
+    static const char* const kTypes[] = {"LayerFishWin",    "LayerFishGood",  "LayerFishBox",   "LayerFishMap",
+                                         "LayerChoseRole",  "LayerChoseShip", "LayerStroeGold", "LayerStorePower",
+                                         "LayerRateSecond", "LayerPrivacy",   "LayerTeach"};
+    const char* type = n->getTypeName();
+    for (const char* t : kTypes)
+        if (std::strcmp(type, t) == 0) return true;
+    if (std::strcmp(type, "LayerFishAquaria") == 0 || std::strcmp(type, "LayerSet") == 0)
+        return n->getParent() && std::strcmp(n->getParent()->getTypeName(), "LayerFishing") == 0;
+    return false;
+}
+
+bool is(const Node* n, const char* type)
+{
+    return std::strcmp(n->getTypeName(), type) == 0;
+}
+
+// Visible popups in drawing order; the last one is on top. Tutorial
+// overlays let the popups above them take touches, so they come last.
+// Popups sit within a few levels of the scene (over the home, over a
+// popup), so the walk stops there rather than visiting the whole sea.
+void collectPopups(Node* n, int depth, std::vector<Node*>& out, std::vector<Node*>& teach)
+{
+    if (!n->isVisible()) return;
+    if (isPopup(n)) (is(n, "LayerTeach") ? teach : out).push_back(n);
+    if (depth == 0) return;
+    for (auto& c : n->getChildren())
+        collectPopups(c.get(), depth - 1, out, teach);
+}
+
+int highestOpenMap()
+{
+    int best = 0;
+    for (int i = 0; i < LayerFishMap::kMapCount; ++i)
+        if (LayerFishMap::isMapOpen(i)) best = i;
+    return best;
+}
+
+long long priceOr(bool ok, int price)
+{
+    return ok ? price : -1;
+}
+
+} // namespace
+
+SimBot::SimBot(DesktopRuntime& runtime, const SessionConfig& config, std::FILE* progress)
+    : rt_(runtime), cfg_(config), progress_(progress)
+{
+}
+
+long SimBot::playedSeconds() const
+{
+    return frames_ / kFramesPerSecond;
+}
+
+std::string SimBot::stateLine()
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %d", uiData::curCoin, uiData::fishLineM, uiData::fishHookNum,
+                  uiData::getFishOpenNum(), uiData::curAquariaCoin);
+    return buf;
+}
+
+int SimBot::play()
+{
+    csv_ = std::fopen(cfg_.csvPath.c_str(), "a");
+    if (!csv_) {
+        std::fprintf(stderr, "hookly-sim: cannot write '%s'\n", cfg_.csvPath.c_str());
+        return 1;
+    }
+    HostBridge::clearCalls();
+    while (!done_ && stuckReason_.empty())
+        frame();
+    releaseFinger();
+    std::fclose(csv_);
+    csv_ = nullptr;
+    if (!stuckReason_.empty()) {
+        std::fprintf(stderr, "hookly-sim: session %d of seed %u stuck after %ld frames: %s\n", cfg_.session,
+                     cfg_.runSeed, frames_, stuckReason_.c_str());
+        return 3;
+    }
+    return 0;
+}
+
+void SimBot::frame()
+{
+    rt_.runFrames(1);
+    ++frames_;
+    answerVideos();
+    if (LayerFishing* page = LayerFishing::instance(); page && page->getRoundState() != LayerFishing::kIdle) {
+        // However the cast began (the play button, or the tutorial's
+        // spotlight over it), a row follows once it is collected.
+        roundPending_ = true;
+        settle_ = 0;
+        steer(*page);
+        lastProgressFrame_ = frames_;
+        return;
+    }
+    releaseFinger();
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    decide();
+    if (frames_ - lastProgressFrame_ > kStuckFrames && stuckReason_.empty())
+        stuckReason_ = "no round and no screen to answer";
+}
+
+void SimBot::decide()
+{
+    Node* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (Node* popup = topPopup(scene)) {
+        if (handlePopup(popup)) {
+            cooldown_ = kReactFrames;
+            settle_ = 0;
+            lastProgressFrame_ = frames_;
+        }
+        return;
+    }
+    LayerFishHome* home = LayerFishHome::fishHomeInstance;
+    LayerFishing* page = LayerFishing::instance();
+    if (!home || !page) return; // the splash is still up
+    if (!startReported_) {
+        startReported_ = true;
+        std::fprintf(progress_, "start %s\n", stateLine().c_str());
+        std::fflush(progress_);
+    }
+    if (LayerFishHome::curPageIndex != 2 || highestOpenMap() > uiData::ThemeID) {
+        // Back to the fishing page, or (already there) open the sea map for
+        // a map the line has just opened.
+        if (tapChild(home->bottomBar, "Button_2")) {
+            cooldown_ = kReactFrames;
+            return;
+        }
+    }
+    if (settle_ < kSettleFrames) {
+        ++settle_;
+        return;
+    }
+    if (roundPending_) {
+        writeRow();
+        roundPending_ = false;
+    }
+    if (sessionOver()) {
+        done_ = true;
+        return;
+    }
+    if (buyUpgrade(*page)) return;
+    if (cfg_.policy.watchesVideos && uiData::curAquariaCoin > 1 &&
+        (!aquariumCollected_ || roundsSinceCollect_ >= kCollectEvery)) {
+        if (eng::Button* b = page->getButton(3)) {
+            tap(b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2)));
+            aquariumCollected_ = false; // set once the popup's collect is pressed
+            roundsSinceCollect_ = 0;
+            cooldown_ = kReactFrames;
+            return;
+        }
+    }
+    if (eng::Button* play = page->getButton(4)) {
+        tap(play->convertToWorldSpace(Vec2(play->getContentSize().width / 2, play->getContentSize().height / 2)));
+        cooldown_ = kReactFrames;
+    }
+}
+
+bool SimBot::sessionOver() const
+{
+    return outOfLives_ || frames_ >= static_cast<long>(cfg_.minutes) * 60 * kFramesPerSecond;
+}
+
+bool SimBot::handlePopup(Node* popup)
+{
+    const bool video = cfg_.policy.watchesVideos;
+    if (is(popup, "LayerTeach")) {
+        // The overlay lets touches through only inside its spotlight.
+        if (LayerTeach::vecTouchRects.empty()) return false;
+        const eng::Rect& r = LayerTeach::vecTouchRects.front();
+        tap(Vec2(r.getMidX(), r.getMidY()));
+        return true;
+    }
+    if (is(popup, "LayerFishWin") || is(popup, "LayerFishGood") || is(popup, "LayerFishBox") ||
+        is(popup, "LayerStroeGold"))
+        return tapChild(popup, video ? "Button_1" : "Button_0") || tapChild(popup, "Button_0");
+    if (is(popup, "LayerStorePower")) {
+        if (video && tapChild(popup, "Button_1")) return true;
+        outOfLives_ = uiData::fishLifeNum < 1;
+        return tapChild(popup, "Button_0");
+    }
+    if (is(popup, "LayerFishMap")) {
+        // Pages forward to the newest open map, then chooses it.
+        if (LayerFishMap::curPageIndex < highestOpenMap() && tapChild(popup, "Button_3")) return true;
+        return tapChild(popup, "Button_1") || tapChild(popup, "Button_0");
+    }
+    if (is(popup, "LayerFishAquaria")) {
+        if (video && !aquariumCollected_ && uiData::curAquariaCoin > 1 && tapChild(popup, "Button_0")) {
+            aquariumCollected_ = true;
+            return true;
+        }
+        aquariumCollected_ = true;
+        return tapChild(popup, "Button_Close");
+    }
+    // Privacy (agree), rate-us (later), role and ship choice (close), settings.
+    return tapChild(popup, "Button_0");
+}
+
+bool SimBot::buyUpgrade(LayerFishing& page)
+{
+    uiData* data = uiData::getInstance();
+    int line = 0, hook = 0;
+    const bool hasLine = data->getLineUpgradeCost(uiData::fishLineM, line);
+    const bool hasHook = data->getHookUpgradeCost(uiData::fishHookNum, hook);
+    Policy::Upgrade up = cfg_.policy.chooseUpgrade(uiData::getCoins(), priceOr(hasLine, line), priceOr(hasHook, hook));
+    int index = up == Policy::Upgrade::Line ? 1 : up == Policy::Upgrade::Hook ? 2 : -1;
+    if (index < 0) return false;
+    eng::Button* b = page.getButton(index);
+    if (!b || !b->isEnabled()) return false;
+    tap(b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2)));
+    cooldown_ = kReactFrames;
+    lastProgressFrame_ = frames_;
+    return true;
+}
+
+void SimBot::steer(LayerFishing& page)
+{
+    if (page.getRoundState() != LayerFishing::kRising) {
+        releaseFinger();
+        return;
+    }
+    ObjLineHook* hook = page.getHook();
+    if (!hook) return;
+    const Vec2 at = hook->getPosition();
+    if (!fingerDown_) {
+        fingerX_ = at.x;
+        rt_.queueNow(Input::TouchDown, 0, Vec2(fingerX_, kFingerY));
+        fingerDown_ = true;
+        return;
+    }
+    // The nearest fish (or treasure box) on screen that has not yet passed
+    // the hook; bombs and bosses are not aimed at.
+    const float screenTop = 1280.0f + static_cast<float>(uiData::mobileOffY);
+    float bestD = 0, targetX = at.x;
+    bool found = false;
+    for (const auto& obj : page.getSeaObjects()) {
+        const int id = obj->getFishID();
+        if (obj->isHidden() || id == ObjFish::kBubble || ObjFish::isBombOrBoss(id)) continue;
+        eng::Rect r = obj->getHitRect(page.getSeaContainer());
+        Vec2 c(r.getMidX(), r.getMidY());
+        if (c.y < at.y - 20 || c.y > screenTop || c.x < 0 || c.x > 720) continue;
+        float d = std::hypot(c.x - at.x, c.y - at.y);
+        if (!found || d < bestD) {
+            found = true;
+            bestD = d;
+            targetX = c.x;
+        }
+    }
+    targetX = std::clamp(targetX, 20.0f, 700.0f);
+    float dx = std::clamp(targetX - at.x, -kMaxSteer, kMaxSteer);
+    if (std::fabs(dx) < 0.5f) return;
+    fingerX_ += dx;
+    rt_.queueNow(Input::TouchMove, 0, Vec2(fingerX_, kFingerY));
+}
+
+void SimBot::releaseFinger()
+{
+    if (!fingerDown_) return;
+    rt_.queueNow(Input::TouchUp, 0, Vec2(fingerX_, kFingerY));
+    fingerDown_ = false;
+}
+
+void SimBot::answerVideos()
+{
+    std::vector<HostBridge::Call> calls = HostBridge::calls();
+    if (calls.empty()) return;
+    HostBridge::clearCalls();
+    for (const HostBridge::Call& c : calls) {
+        if (c.method != "showRewardAd") continue;
+        // Only a policy that pressed a video button gets here; it watches.
+        rt_.host().deliverReward(true, std::atoi(c.arg.c_str()), true);
+        ++videos_;
+    }
+}
+
+void SimBot::tap(Vec2 p)
+{
+    rt_.queueNow(Input::TouchDown, 0, p);
+    rt_.queueAfterNextFrame(Input::TouchUp, 0, p);
+}
+
+bool SimBot::tapChild(Node* under, const char* name)
+{
+    Node* n = under ? ScriptRunner::findNode(under, name) : nullptr;
+    if (!n) return false;
+    eng::Size s = n->getContentSize();
+    tap(n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+    return true;
+}
+
+Node* SimBot::topPopup(Node* scene)
+{
+    std::vector<Node*> popups, teach;
+    collectPopups(scene, 3, popups, teach);
+    // Over the fishing page, deep inside the pager's pages.
+    if (LayerFishing* page = LayerFishing::instance())
+        for (auto& c : page->getChildren())
+            collectPopups(c.get(), 1, popups, teach);
+    if (!popups.empty()) return popups.back();
+    return teach.empty() ? nullptr : teach.back();
+}
+
+void SimBot::writeRow()
+{
+    LayerFishing* page = LayerFishing::instance();
+    ++rounds_;
+    ++roundsSinceCollect_;
+    RoundRow row;
+    row.seed = cfg_.runSeed;
+    row.policy = cfg_.policy.name;
+    row.session = cfg_.session;
+    row.round = cfg_.roundBase + rounds_;
+    row.simSeconds = static_cast<long>(cfg_.start - cfg_.runStart) + playedSeconds();
+    row.playSeconds = cfg_.playBase + playedSeconds();
+    row.coins = uiData::curCoin;
+    row.line = uiData::fishLineM;
+    row.hooks = uiData::fishHookNum;
+    row.collection = uiData::getFishOpenNum();
+    row.seaMap = highestOpenMap();
+    row.theme = uiData::ThemeID;
+    row.lives = uiData::fishLifeNum;
+    row.aquariumPool = uiData::curAquariaCoin;
+    row.videos = cfg_.videoBase + videos_;
+    row.roundScore = page ? page->getRoundScore() : 0;
+    std::fprintf(csv_, "%s\n", row.toCsv().c_str());
+    std::fprintf(progress_, "round %ld\n", row.round);
+    std::fflush(progress_);
+}

@@ -23,7 +23,7 @@ std::optional<Policy> Policy::byName(const std::string& name)
     int n = 0, m = 0;
     char tail = 0;
     if (std::sscanf(name.c_str(), "casual:%dx%d%c", &n, &m, &tail) == 2 && n >= 1 && n <= 24 && m >= 1 &&
-        m <= 24 * 60 / n) {
+        (m + 1) * 60 <= (kDayEnd - kDayStart) / n) {
         p.sessionsPerDay = n;
         p.sessionMinutes = m;
         return p;

@@ -6,6 +6,8 @@
 #include <string>
 
 struct Policy {
+    // Sessions are spread over the waking day, 08:00 to 22:00.
+    static constexpr int kDayStart = 8 * 3600, kDayEnd = 22 * 3600;
     enum class Buying {
         Cheapest,  // the cheapest upgrade it can afford
         LineFirst, // saves for the line; hooks only once the line is at its last level
@@ -17,7 +19,8 @@ struct Policy {
     int sessionMinutes = 20;
 
     // "greedy", "saver", "video-lover", "casual" or "casual:NxM" (N
-    // sessions a day of M minutes); nothing for an unknown name.
+    // sessions a day of M minutes, each followed by at least a minute away
+    // within the waking day); nothing for an unknown name.
     static std::optional<Policy> byName(const std::string& name);
     static const char* namesHelp();
 

@@ -23,7 +23,7 @@ namespace {
 
 // The first simulated day starts at this UTC midnight (a Monday).
 constexpr time_t kRunStart = 1767571200; // 2026-01-05 00:00:00 UTC
-constexpr int kDayStart = 8 * 3600, kDayEnd = 22 * 3600;
+constexpr int kDayStart = Policy::kDayStart, kDayEnd = Policy::kDayEnd;
 
 struct Run {
     std::string variant;

@@ -78,8 +78,11 @@ def colours(policies):
     return {p: cmap(i % 10) for i, p in enumerate(policies)}
 
 
-def plot_over_time(data, field, ylabel, title, path):
+def plot_over_time(data, field, ylabel, title, path, log=False):
     fig, ax = plt.subplots(figsize=(9, 5.5))
+    if log:
+        # Policies differ by orders of magnitude; 0 stays drawable.
+        ax.set_yscale("symlog", linthresh=1000)
     policies = sorted({p for runs in data.values() for p in runs})
     col = colours(policies)
     end = max((rows[-1]["play_seconds"] for runs in data.values() for seeds in runs.values()
@@ -263,7 +266,7 @@ def main(argv):
     info, failures = read_study(out)
     days = int(info.get("days", 0)) or 1 + int(max(rows[-1]["sim_seconds"] for runs in data.values()
                                                   for seeds in runs.values() for rows in seeds if rows) // DAY)
-    plot_over_time(data, "coins", "coins", "Coins", os.path.join(out, "coins.png"))
+    plot_over_time(data, "coins", "coins (log scale)", "Coins", os.path.join(out, "coins.png"), log=True)
     plot_over_time(data, "line", "line level", "Line level", os.path.join(out, "line.png"))
     plot_over_time(data, "collection", "kinds in the collection", "Collection size",
                    os.path.join(out, "collection.png"))

@@ -26,7 +26,7 @@ void DesktopHost::deliverReward(bool ok, int id, bool wait)
 
 void DesktopHost::showRewardAd(int id)
 {
-    eng::log("host: rewarded video %d requested", id);
+    eng::logAt(eng::LogLevel::Info, "host: rewarded video %d requested", id);
     if (!interactive_) return;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) {
@@ -34,27 +34,44 @@ void DesktopHost::showRewardAd(int id)
         return;
     }
     auto overlay = HostOverlay::createRewardVideo([this, id](bool watched) {
-        eng::log("host: rewarded video %d %s", id, watched ? "watched" : "skipped");
+        eng::logAt(eng::LogLevel::Info, "host: rewarded video %d %s", id, watched ? "watched" : "skipped");
         deliverReward(watched, id, false);
     });
     scene->addChild(overlay.get(), HostOverlay::kZOrder);
+    open_ = overlay;
+}
+
+bool DesktopHost::dialogOpen() const
+{
+    // A dialog taken away with its scene is gone too.
+    return open_ && !open_->isFinished() && open_->getParent();
+}
+
+bool DesktopHost::closeOpenDialog()
+{
+    if (!dialogOpen()) return false;
+    eng::RefPtr<HostOverlay> o = std::move(open_);
+    o->finish(false);
+    return true;
 }
 
 void DesktopHost::rate()
 {
-    eng::log("host: rate opens %s", kRateUrl);
+    eng::logAt(eng::LogLevel::Info, "host: rate opens %s", kRateUrl);
     if (eng::Application* app = eng::Application::getInstance()) app->openURL(kRateUrl);
 }
 
 void DesktopHost::showAdExitDialog()
 {
-    eng::log("host: exit dialog");
+    eng::logAt(eng::LogLevel::Info, "host: exit dialog");
     if (!interactive_) return;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
+    if (dialogOpen()) return; // one dialog at a time
     auto dialog = HostOverlay::createQuitDialog([this](bool quit) {
-        eng::log("host: exit dialog answered %s", quit ? "yes" : "no");
+        eng::logAt(eng::LogLevel::Info, "host: exit dialog answered %s", quit ? "yes" : "no");
         if (quit && onQuitConfirmed) onQuitConfirmed();
     });
     scene->addChild(dialog.get(), HostOverlay::kZOrder);
+    open_ = dialog;
 }

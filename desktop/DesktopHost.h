@@ -5,6 +5,7 @@
 // thread, as a real host would. In headless mode nothing is shown: the
 // outcome comes only from deliverReward (the script's `reward`). Rating
 // opens the configured address; the exit dialog asks whether to quit.
+#include "desktop/HostOverlay.h"
 #include "game/platform/Host.h"
 
 #include <functional>
@@ -30,12 +31,17 @@ class DesktopHost : public Host {
     // Reports an outcome through HostBridge::onRewardResult from a separate
     // thread; waits for it when `wait` (the script wants a fixed order).
     void deliverReward(bool ok, int id, bool wait);
+    // Closes the quit dialog (answering no) or skips the video stand-in, as
+    // the back key does on a phone; false when neither is open.
+    bool closeOpenDialog();
+    bool dialogOpen() const;
     // Called on the main thread when the player answers yes to the exit dialog.
     std::function<void()> onQuitConfirmed;
 
   private:
     bool interactive_;
     bool videoReady_ = true;
+    eng::RefPtr<HostOverlay> open_; // the overlay shown last (finished once closed)
     std::mutex mutex_;
     std::vector<std::thread> threads_;
 };

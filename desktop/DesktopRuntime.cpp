@@ -1,6 +1,9 @@
 #include "desktop/DesktopRuntime.h"
 
 #include "desktop/FrameStepper.h"
+#include "desktop/GameWindow.h"
+#include "desktop/HostOverlay.h"
+#include "desktop/ResourceLocator.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/UrlOpener.h"
 #include "engine/audio/AudioEngine.h"
@@ -11,6 +14,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 #include "game/app/GameApp.h"
 #ifdef HOOKLY_HAVE_CURL
@@ -58,7 +62,7 @@ void DesktopRuntime::noteFirstFrame()
     if (firstFrameNoted_) return;
     firstFrameNoted_ = true;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
-    eng::log("startup: first frame after %lld ms", static_cast<long long>(ms.count()));
+    eng::logAt(eng::LogLevel::Info, "startup: first frame after %lld ms", static_cast<long long>(ms.count()));
 }
 
 DesktopRuntime::~DesktopRuntime()
@@ -79,6 +83,7 @@ DesktopRuntime::~DesktopRuntime()
 #endif
     host_.reset();
     sdlRenderer_.reset();
+    if (window_) GameWindow::remember(window_, saveDir_);
     if (softTexture_) SDL_DestroyTexture(softTexture_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -88,19 +93,26 @@ DesktopRuntime::~DesktopRuntime()
 int DesktopRuntime::prepare()
 {
     std::error_code ec;
-    if (!fs::is_directory(opt_.resDir, ec)) {
-        std::fprintf(stderr, "hookly: resource directory '%s' not found (give it with --res DIR)\n",
-                     opt_.resDir.c_str());
+    std::vector<std::string> tried;
+    std::string found = findResourceDir(opt_.resDir, &tried);
+    if (found.empty()) {
+        std::string list;
+        for (const std::string& t : tried)
+            list += "\n  " + t;
+        std::fprintf(stderr, "hookly: resource directory not found; looked in:%s\ngive it with --res DIR\n",
+                     list.c_str());
         return 1;
     }
-    std::string res = fs::absolute(opt_.resDir, ec).lexically_normal().string();
+    std::string res = fs::absolute(found, ec).lexically_normal().string();
+    eng::logAt(eng::LogLevel::Info, "resources: %s", res.c_str());
     auto* files = eng::FileUtils::getInstance();
     files->setDefaultResourceRootPath(res);
     files->addSearchPath(res);
 
-    std::string save = opt_.saveDir.empty() ? defaultSaveDir() : opt_.saveDir;
-    if (!writableDir(save)) eng::log("save: directory '%s' is not writable; progress will not be kept", save.c_str());
-    files->setWritablePath(save);
+    saveDir_ = opt_.saveDir.empty() ? defaultSaveDir() : opt_.saveDir;
+    if (!writableDir(saveDir_))
+        eng::log("save: directory '%s' is not writable; progress will not be kept", saveDir_.c_str());
+    files->setWritablePath(saveDir_);
 
     std::srand(opt_.hasSeed ? opt_.seed : static_cast<unsigned>(std::time(nullptr)));
 
@@ -150,17 +162,9 @@ bool DesktopRuntime::openWindow()
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "hookly: cannot open a window (%s); try --headless\n", SDL_GetError());
-        return false;
-    }
-    sdlVideo_ = true;
-    window_ = SDL_CreateWindow("Hookly", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt_.windowW, opt_.windowH,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        std::fprintf(stderr, "hookly: cannot open a window (%s); try --headless\n", SDL_GetError());
-        return false;
-    }
+    sdlVideo_ = true; // SDL_Quit is due even when the window fails
+    window_ = GameWindow::open(opt_, saveDir_);
+    if (!window_) return false;
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
@@ -169,11 +173,11 @@ bool DesktopRuntime::openWindow()
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_, &info);
-    eng::log("render: SDL renderer '%s'", info.name);
+    eng::logAt(eng::LogLevel::Info, "render: SDL renderer '%s'", info.name);
     // Without a GPU backend, our own rasteriser gives correct clipping and
     // is uploaded to the window once per presented frame.
     if (std::string(info.name) == "software") {
-        eng::log("render: no accelerated renderer; using the software rasteriser");
+        eng::logAt(eng::LogLevel::Info, "render: no accelerated renderer; using the software rasteriser");
         softRenderer_ = std::make_unique<eng::SoftwareRenderer>(opt_.screenW, opt_.screenH, 1.0f, 1.0f);
         Director::getInstance()->setRenderer(softRenderer_.get());
     } else {
@@ -348,6 +352,8 @@ void DesktopRuntime::pumpEvents()
                 enterBackground();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 enterForeground();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paused_)
+                drawPaused();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -380,8 +386,23 @@ void DesktopRuntime::pumpEvents()
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             SDL_Keycode k = e.key.keysym.sym;
-            if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat)
+            if (k == SDLK_F11 && e.type == SDL_KEYDOWN && !e.key.repeat) {
+                GameWindow::toggleFullscreen(window_);
+                break;
+            }
+            if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat) {
+                // The back key closes the host's own dialog first; the game
+                // sees it only when none is open (so it never stacks two).
+                if (e.type == SDL_KEYDOWN && host_->closeOpenDialog()) {
+                    swallowBackUp_ = true;
+                    break;
+                }
+                if (e.type == SDL_KEYUP && swallowBackUp_) {
+                    swallowBackUp_ = false;
+                    break;
+                }
                 queueNow(e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, eng::KEY_BACK, {});
+            }
             break;
         }
         default:
@@ -396,13 +417,40 @@ void DesktopRuntime::enterBackground()
     inBackground_ = true;
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
     app_->applicationDidEnterBackground();
+    // In a window the player should see why nothing moves (not when leaving).
+    if (window_ && !finished_) showPaused();
 }
 
 void DesktopRuntime::enterForeground()
 {
     if (!inBackground_ || !app_) return;
     inBackground_ = false;
+    hidePaused();
     app_->applicationWillEnterForeground();
+}
+
+void DesktopRuntime::showPaused()
+{
+    eng::Scene* scene = Director::getInstance()->getRunningScene();
+    if (paused_ || !inBackground_ || !scene) return;
+    paused_ = HostOverlay::createPaused();
+    scene->addChild(paused_.get(), HostOverlay::kZOrder + 1);
+    drawPaused();
+}
+
+void DesktopRuntime::drawPaused()
+{
+    // The game is stopped; draw its last scene once more with the overlay.
+    syncRenderer();
+    Director::getInstance()->drawScene();
+    present();
+}
+
+void DesktopRuntime::hidePaused()
+{
+    if (!paused_) return;
+    if (paused_->getParent()) paused_->removeFromParent();
+    paused_ = nullptr;
 }
 
 bool DesktopRuntime::screenshot(const std::string& path)

@@ -6,6 +6,7 @@
 // --frames and the script's quit all leave the same way: the background
 // callback (the game saves), then exit 0.
 #include "desktop/DesktopHost.h"
+#include "desktop/HostOverlay.h"
 #include "desktop/Options.h"
 #include "desktop/VirtualClock.h"
 #include "engine/scene/Director.h"
@@ -68,6 +69,10 @@ class DesktopRuntime {
     void syncRenderer();
     eng::Vec2 windowToDesign(int x, int y) const;
     int fingerId(SDL_FingerID f);
+    // The paused overlay shown while the window has lost focus.
+    void showPaused();
+    void drawPaused();
+    void hidePaused();
     // Logs the time from construction to the first presented frame, once.
     void noteFirstFrame();
 
@@ -83,6 +88,9 @@ class DesktopRuntime {
     SDL_Texture* softTexture_ = nullptr;
     SDL_Rect shown_{0, 0, 1, 1}; // where the frame sits in the window's output pixels
     bool sdlVideo_ = false;
+    std::string saveDir_;
+    eng::RefPtr<HostOverlay> paused_;
+    bool swallowBackUp_ = false; // the back key's release after it closed a dialog
 
     struct Pending {
         eng::Director::InputType type;

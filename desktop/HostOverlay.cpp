@@ -43,6 +43,11 @@ RefPtr<HostOverlay> HostOverlay::createQuitDialog(std::function<void(bool)> done
     return RefPtr<HostOverlay>(new HostOverlay(Kind::Quit, std::move(done)));
 }
 
+RefPtr<HostOverlay> HostOverlay::createPaused()
+{
+    return RefPtr<HostOverlay>(new HostOverlay(Kind::Paused, nullptr));
+}
+
 HostOverlay::HostOverlay(Kind kind, std::function<void(bool)> done) : kind_(kind), done_(std::move(done))
 {
     Size vs = Director::getInstance()->getVisibleSize();
@@ -130,6 +135,12 @@ void HostOverlay::draw(Renderer& r, const Affine& m, float opacity)
         rect(r, m, 80, vs.height / 2 - 20, barW * fill, 40, Color3B(250, 200, 40), opacity);
         rect(r, m, buttonA_.origin.x, buttonA_.origin.y, buttonA_.size.width, buttonA_.size.height, dark, opacity);
         text(r, m, "SKIP", buttonA_.getMidX(), buttonA_.getMidY() - 20, 8, white, opacity);
+    } else if (kind_ == Kind::Paused) {
+        rect(r, m, 60, vs.height / 2 - 110, vs.width - 120, 220, dark, opacity);
+        // Two bars, the usual pause sign, above the word.
+        rect(r, m, vs.width / 2 - 50, vs.height / 2 + 10, 30, 80, white, opacity);
+        rect(r, m, vs.width / 2 + 20, vs.height / 2 + 10, 30, 80, white, opacity);
+        text(r, m, "PAUSED", vs.width / 2, vs.height / 2 - 80, 12, white, opacity);
     } else {
         rect(r, m, 60, vs.height / 2 - 180, vs.width - 120, 380, dark, opacity);
         text(r, m, "QUIT?", vs.width / 2, vs.height / 2 + 80, 12, white, opacity);

@@ -2,8 +2,9 @@
 // The desktop host's own screens, drawn as engine nodes on top of the
 // running scene (very high z) so they need no assets: the rewarded-video
 // stand-in (a bar that fills in a few seconds, with a skip button) and the
-// quit dialog (yes / no). Both swallow every touch while shown. Text is drawn
-// with a small built-in block font.
+// quit dialog (yes / no). Both swallow every touch while shown. The paused
+// sign covers the game while the window has lost focus. Text is drawn with a
+// small built-in block font.
 #include "engine/scene/Node.h"
 
 #include <functional>
@@ -18,6 +19,7 @@ class HostOverlay : public eng::Node {
     static eng::RefPtr<HostOverlay> createRewardVideo(std::function<void(bool)> done);
     // Calls done(true) for yes, done(false) for no.
     static eng::RefPtr<HostOverlay> createQuitDialog(std::function<void(bool)> done);
+    static eng::RefPtr<HostOverlay> createPaused();
 
     const char* getTypeName() const override { return "HostOverlay"; }
     void update(float dt) override;
@@ -27,9 +29,10 @@ class HostOverlay : public eng::Node {
     // Closes the overlay now with this outcome (as its buttons do).
     void finish(bool result);
     float progress() const { return elapsed_ / kVideoSeconds; }
+    bool isFinished() const { return finished_; }
 
   private:
-    enum class Kind { Video, Quit };
+    enum class Kind { Video, Quit, Paused };
     HostOverlay(Kind kind, std::function<void(bool)> done);
     void rect(eng::Renderer& r, const eng::Affine& m, float x, float y, float w, float h, eng::Color3B c, float a);
     void text(eng::Renderer& r, const eng::Affine& m, const char* s, float cx, float y, float cell, eng::Color3B c,

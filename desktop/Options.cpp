@@ -1,5 +1,7 @@
 #include "desktop/Options.h"
 
+#include "engine/base/Log.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,11 @@ const std::map<std::string, Setter>& valueFlags()
              o.saveDir = v;
              return !v.empty();
          }},
-        {"--window", [](Options& o, const std::string& v) { return parseSize(v, o.windowW, o.windowH); }},
+        {"--window",
+         [](Options& o, const std::string& v) {
+             o.hasWindowSize = true;
+             return parseSize(v, o.windowW, o.windowH);
+         }},
         {"--screen", [](Options& o, const std::string& v) { return parseSize(v, o.screenW, o.screenH); }},
         {"--seed",
          [](Options& o, const std::string& v) {
@@ -60,6 +66,23 @@ const std::map<std::string, Setter>& valueFlags()
              o.script = v;
              return !v.empty();
          }},
+        {"--log-level",
+         [](Options& o, const std::string& v) {
+             eng::LogLevel unused;
+             o.logLevel = v;
+             return eng::parseLogLevel(v, unused);
+         }},
+    };
+    return table;
+}
+
+// flag → what it switches on
+const std::map<std::string, bool Options::*>& switchFlags()
+{
+    static const std::map<std::string, bool Options::*> table = {
+        {"--headless", &Options::headless},
+        {"--net", &Options::net},
+        {"--fullscreen", &Options::fullscreen},
     };
     return table;
 }
@@ -80,19 +103,22 @@ bool parseSize(const std::string& s, int& w, int& h)
 
 const char* usageText()
 {
-    return "usage: hookly [options]\n"
+    return "usage: hookly [options]   (--opt VALUE or --opt=VALUE)\n"
            "  --help                 show this text\n"
+           "  --version              print the version\n"
            "  --headless             no window, no audio device\n"
+           "  --fullscreen           start fullscreen (F11 toggles)\n"
            "  --net                  with --headless: use the network (HOOKLY_CONFIG_URL sets the config server)\n"
-           "  --res DIR              resource directory (default: res)\n"
+           "  --res DIR              resource directory (default: found beside the program)\n"
            "  --save-dir DIR         where the save file lives (default: $XDG_DATA_HOME/hookly)\n"
-           "  --window WxH           window size (default: 450x800)\n"
+           "  --window WxH           window size (default: the last one, else 450x800)\n"
            "  --screen WxH           device pixel size the game classifies (default: the window size)\n"
            "  --seed N               seed the random generator with N\n"
            "  --clock \"YYYY-MM-DD HH:MM:SS\"  virtual local clock, one second per 60 frames\n"
            "  --frames N             run N frames, then save and exit\n"
            "  --screenshot FILE.png  write a screenshot after the last frame\n"
-           "  --script FILE          run automation commands from FILE\n";
+           "  --script FILE          run automation commands from FILE\n"
+           "  --log-level LEVEL      error, warn (default), info or debug; also $HOOKLY_LOG\n";
 }
 
 ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error)
@@ -100,30 +126,35 @@ ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") return ParseResult::Help;
-        if (a == "--headless") {
-            out.headless = true;
+        if (a == "--version") return ParseResult::Version;
+        if (auto sw = switchFlags().find(a); sw != switchFlags().end()) {
+            out.*(sw->second) = true;
             continue;
         }
-        if (a == "--net") {
-            out.net = true;
-            continue;
+        std::string flag = a, v;
+        bool inlineValue = false;
+        if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            flag = a.substr(0, eq);
+            v = a.substr(eq + 1);
+            inlineValue = true;
         }
-        auto it = valueFlags().find(a);
+        auto it = valueFlags().find(flag);
         if (it == valueFlags().end()) {
             error = "unknown option '" + a + "'";
             return ParseResult::Error;
         }
-        if (i + 1 >= argc) {
-            error = "option " + a + " needs a value";
-            return ParseResult::Error;
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return ParseResult::Error;
+            }
+            v = argv[++i];
         }
-        std::string v = argv[++i];
         if (!it->second(out, v)) {
-            error = "bad value '" + v + "' for " + a;
+            error = "bad value '" + v + "' for " + flag;
             return ParseResult::Error;
         }
     }
-    if (out.resDir.empty()) out.resDir = "res";
     if (out.screenW == 0) {
         out.screenW = out.windowW;
         out.screenH = out.windowH;

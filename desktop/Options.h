@@ -4,11 +4,14 @@
 
 struct Options {
     bool headless = false;
-    bool net = false; // headless runs use the network (otherwise the offline recorder)
-    std::string resDir;
+    bool fullscreen = false;
+    bool net = false;    // headless runs use the network (otherwise the offline recorder)
+    std::string resDir;  // empty: found beside the program (see ResourceLocator)
     std::string saveDir; // empty: the per-user data directory
     int windowW = 450, windowH = 800;
+    bool hasWindowSize = false;   // --window given (otherwise the remembered size wins)
     int screenW = 0, screenH = 0; // 0: the window size
+    std::string logLevel;         // empty: $HOOKLY_LOG, else warn
     bool hasSeed = false;
     unsigned seed = 0;
     std::string clock; // "YYYY-MM-DD HH:MM:SS", empty: the real clock
@@ -17,9 +20,10 @@ struct Options {
     std::string script;
 };
 
-enum class ParseResult { Run, Help, Error };
+enum class ParseResult { Run, Help, Version, Error };
 
-// Fills `out`; on Error, `error` says what was wrong.
+// Fills `out`; on Error, `error` says what was wrong. A value follows its
+// flag as the next argument or after '=' ("--window=450x800").
 ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* usageText();
 // "WxH" with both parts positive.

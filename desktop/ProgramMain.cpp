@@ -1,6 +1,7 @@
 #include "desktop/ProgramMain.h"
 
 #include "desktop/DesktopRuntime.h"
+#include "desktop/LogSetup.h"
 #include "desktop/Options.h"
 #include "engine/base/Application.h"
 
@@ -17,9 +18,17 @@ int runProgram(int argc, char** argv, const std::function<std::unique_ptr<eng::A
     case ParseResult::Error:
         std::fprintf(stderr, "hookly: %s\n%s", error.c_str(), usageText());
         return 2;
+    case ParseResult::Version:
+        std::printf("hookly %s\n", HOOKLY_VERSION);
+        return 0;
     case ParseResult::Run:
         break;
     }
+    if (!applyLogLevel(opt.logLevel, error)) {
+        std::fprintf(stderr, "hookly: %s\n", error.c_str());
+        return 2;
+    }
+    routeBackendLogs();
     DesktopRuntime runtime(opt);
     if (int code = runtime.prepare()) return code;
     std::unique_ptr<eng::Application> app = makeApp();

@@ -94,7 +94,7 @@ void openChoseShip()
 
 void openRoundResult(int score, int catches)
 {
-    eng::log("round end: score %d, catches %d", score, catches);
+    eng::logAt(eng::LogLevel::Info, "round end: score %d, catches %d", score, catches);
     addTo(
         fishHome(), "LayerFishWin", [score] { return LayerFishWin::create(score); }, kPopupZOrder);
 }

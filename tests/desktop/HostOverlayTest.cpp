@@ -1,5 +1,6 @@
 #include "desktop/HostOverlay.h"
 
+#include "desktop/DesktopHost.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
@@ -76,4 +77,34 @@ TEST_F(HostOverlayTest, QuitDialogAnswersYesOrNo)
         EXPECT_EQ(answer, answerYes ? 1 : 0);
         EXPECT_EQ(scene->getChildrenCount(), 0u);
     }
+}
+
+TEST_F(HostOverlayTest, BackKeyClosesTheHostsDialogAndNeverStacksASecondOne)
+{
+    DesktopHost host(true);
+    int quits = 0;
+    host.onQuitConfirmed = [&] { ++quits; };
+    host.showAdExitDialog();
+    host.showAdExitDialog(); // a second back press while it is open
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_TRUE(host.dialogOpen());
+
+    EXPECT_TRUE(host.closeOpenDialog()); // answered no
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_FALSE(host.closeOpenDialog());
+    EXPECT_EQ(quits, 0);
+
+    // A dialog taken away with its scene does not block the next one.
+    host.showAdExitDialog();
+    scene->removeAllChildren();
+    EXPECT_FALSE(host.dialogOpen());
+    host.showAdExitDialog();
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_TRUE(host.closeOpenDialog());
+
+    // The video stand-in: back skips it.
+    host.showRewardAd(5);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_TRUE(host.closeOpenDialog());
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }

@@ -125,6 +125,39 @@ TEST_F(Program, CommandLineErrorsAndHelp)
     EXPECT_NE(noRes.output.find("resource directory"), std::string::npos);
 }
 
+TEST_F(Program, VersionLogLevelAndResourcesFoundFromAnyDirectory)
+{
+    Result version = runProgram({exe_, "--version"}, dir_);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output.rfind("hookly ", 0), 0u) << version.output;
+
+    Result badLevel = runProgram({exe_, "--headless", "--log-level", "loud"}, dir_);
+    EXPECT_EQ(badLevel.code, 2);
+    EXPECT_NE(badLevel.output.find("loud"), std::string::npos) << badLevel.output;
+
+    // No --res, started from an unrelated directory: the build tree's
+    // resources are found from where the program lives.
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    Result r = runProgram({exe_, "--headless", "--save-dir", p("save"), "--frames", "3", "--log-level=info"}, dir_);
+    fs::current_path(cwd);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("resources: " + fs::path(HOOKLY_RES_DIR).lexically_normal().string()), std::string::npos)
+        << r.output;
+}
+
+TEST_F(Program, RefusesToRunInvisiblyWithoutHeadless)
+{
+    for (const char* driver : {"offscreen", "dummy"}) {
+        Result r = runProgram({"env", std::string("SDL_VIDEODRIVER=") + driver, exe_, "--res", HOOKLY_RES_DIR,
+                               "--save-dir", p("save"), "--frames", "600"},
+                              dir_);
+        EXPECT_EQ(r.code, 1) << driver << ": " << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("DISPLAY"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(Program, BadScriptLinesStopWithExitTwoNamingTheLine)
 {
     Result unknown = headless("frames 1\n# fine\nfly 3\n");
@@ -189,7 +222,7 @@ TEST_F(Program, TapNodePressesTheButtonAtItsCentre)
 {
     // The first screen's privacy popup: its policy button opens a web page,
     // which the headless program only logs.
-    Result r = headless("frames 400\ntap-node Scene/Button_Node_1/Button_1\nframes 3\n");
+    Result r = headless("frames 400\ntap-node Scene/Button_Node_1/Button_1\nframes 3\n", {"--log-level=info"});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("open url: http"), std::string::npos) << r.output;
 }
@@ -250,4 +283,58 @@ TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
     for (size_t i = 0; i < a->getPixels().size(); ++i)
         diff += std::abs(a->getPixels()[i] - b->getPixels()[i]);
     EXPECT_LT(diff / static_cast<double>(a->getPixels().size()), 6.0);
+}
+
+TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
+{
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::ofstream(dir_ / "pause.txt") << "frames 200\nscreenshot " << p("playing.png") << "\nbackground\nframes 5\n"
+                                      << "screenshot " << p("paused.png") << "\nforeground\nframes 5\nscreenshot "
+                                      << p("resumed.png") << "\nquit\n";
+    auto windowed = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"env",          "LSAN_OPTIONS=detect_leaks=0",
+                                         "xvfb-run",     "-a",
+                                         "-s",           "-screen 0 1024x600x24",
+                                         exe_,           "--res",
+                                         HOOKLY_RES_DIR, "--save-dir",
+                                         p("save")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runProgram(args, dir_);
+    };
+    // Asked for more than the 600-pixel screen holds: it shrinks to fit.
+    Result r = windowed({"--window=900x1600", "--script", p("pause.txt")});
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream memory(dir_ / "save" / "window.txt");
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_TRUE(memory >> x >> y >> w >> h) << r.output;
+    EXPECT_GE(y, 0);
+    EXPECT_LE(h, 600);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1024);
+    EXPECT_NEAR(static_cast<double>(w) / h, 900.0 / 1600.0, 0.01);
+
+    auto brightness = [](const std::string& path) {
+        std::string bytes = slurp(path);
+        auto t =
+            eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path);
+        double sum = 0;
+        for (size_t i = 0; t && i < t->getPixels().size(); i += 4)
+            sum += t->getPixels()[i] + t->getPixels()[i + 1] + t->getPixels()[i + 2];
+        return t ? sum / static_cast<double>(t->getPixels().size()) : -1.0;
+    };
+    double playing = brightness(p("playing.png")), paused = brightness(p("paused.png"));
+    EXPECT_GT(playing, 0);
+    EXPECT_LT(paused, playing * 0.5); // the paused sign covers the game
+    EXPECT_NEAR(brightness(p("resumed.png")), playing, playing * 0.1);
+
+    // The next start without --window opens at the remembered size.
+    std::ofstream(dir_ / "save" / "window.txt") << "10 20 300 533\n";
+    Result again = windowed({"--frames", "5"});
+    ASSERT_EQ(again.code, 0) << again.output;
+    std::ifstream after(dir_ / "save" / "window.txt");
+    ASSERT_TRUE(after >> x >> y >> w >> h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 533);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
 }

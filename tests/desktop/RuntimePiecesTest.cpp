@@ -42,14 +42,42 @@ TEST(Options, ReadsEveryFlagAndDefaultsTheScreenToTheWindow)
     EXPECT_EQ(tall.windowW, 450);
     EXPECT_EQ(tall.screenW, 1080);
     EXPECT_EQ(tall.screenH, 2160);
-    EXPECT_EQ(tall.resDir, "res");
+    EXPECT_EQ(tall.resDir, ""); // found beside the program
+    EXPECT_FALSE(tall.hasWindowSize);
+}
+
+TEST(Options, TakesValuesAfterAnEqualsSignAndTheNewSwitches)
+{
+    Options o;
+    std::string err;
+    ASSERT_EQ(parse({"--window=360x640", "--res=a=b", "--fullscreen", "--log-level=DEBUG", "--seed", "3"}, o, err),
+              ParseResult::Run)
+        << err;
+    EXPECT_EQ(o.windowW, 360);
+    EXPECT_TRUE(o.hasWindowSize);
+    EXPECT_EQ(o.resDir, "a=b"); // only the first '=' splits
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.logLevel, "DEBUG");
+    EXPECT_EQ(o.seed, 3u);
+
+    Options v;
+    EXPECT_EQ(parse({"--version"}, v, err), ParseResult::Version);
 }
 
 TEST(Options, RejectsUnknownFlagsAndBadValues)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fullscreen"}, {"--window", "450"}, {"--window", "0x800"}, {"--screen", "axb"}, {"--frames", "-3"},
-        {"--seed", "x"},  {"--res"},
+        {"--turbo"},
+        {"--window", "450"},
+        {"--window", "0x800"},
+        {"--screen", "axb"},
+        {"--frames", "-3"},
+        {"--seed", "x"},
+        {"--res"},
+        {"--res="},
+        {"--headless=yes"},
+        {"--log-level", "loud"},
+        {"--window=0x1"},
     };
     for (auto& args : bad) {
         Options o;

@@ -129,7 +129,8 @@ HttpResponse CurlHttpClient::perform(const std::string& url)
     }
     if (!out.succeed) {
         out.data.clear();
-        log("http: GET %s failed: %s", url.c_str(), out.error.c_str());
+        // Offline is normal for a desktop player: shown at info, not by default.
+        logAt(LogLevel::Info, "http: GET %s failed: %s", url.c_str(), out.error.c_str());
     }
     return out;
 }

@@ -1,0 +1,113 @@
+#include "desktop/GameWindow.h"
+
+#include "desktop/WindowMemory.h"
+#include "desktop/WindowPlacement.h"
+#include "engine/base/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace GameWindow {
+namespace {
+
+WindowRect usableBounds(int display)
+{
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) {
+        if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return {0, 0, 16384, 16384};
+    }
+    return {r.x, r.y, r.w, r.h};
+}
+
+// The display whose usable area holds the centre of `r`, else the first.
+int displayFor(const WindowRect& r)
+{
+    SDL_Point centre{r.x + r.w / 2, r.y + r.h / 2};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        WindowRect b = usableBounds(i);
+        SDL_Rect sb{b.x, b.y, b.w, b.h};
+        if (SDL_PointInRect(&centre, &sb)) return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool isInvisibleDriver(const char* name)
+{
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+SDL_Window* open(const Options& opt, const std::string& dataDir)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "hookly: cannot open a window (%s): is DISPLAY (or WAYLAND_DISPLAY) set to a running desktop? "
+                     "Use --headless to run without a window\n",
+                     SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver)) {
+        // An invisible window would run the whole game for nobody to see.
+        std::fprintf(stderr,
+                     "hookly: no display to show a window on (SDL chose its '%s' video driver): set DISPLAY (or "
+                     "WAYLAND_DISPLAY) to a running desktop, or use --headless to run without a window\n",
+                     driver);
+        return nullptr;
+    }
+    eng::logAt(eng::LogLevel::Info, "window: SDL video driver '%s'", driver);
+
+    WindowRect wanted{0, 0, opt.windowW, opt.windowH};
+    bool hasPosition = false;
+    if (!opt.hasWindowSize) {
+        if (std::optional<WindowRect> last = WindowMemory::load(dataDir)) {
+            wanted = *last;
+            hasPosition = true;
+        }
+    }
+    int display = hasPosition ? displayFor(wanted) : 0;
+    WindowRect place = placeWindow(wanted, hasPosition, usableBounds(display));
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* w = SDL_CreateWindow("Hookly", place.x, place.y, place.w, place.h, flags);
+    if (!w) {
+        std::fprintf(stderr, "hookly: cannot open a window (%s); use --headless to run without one\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_ShowWindow(w);
+    // The frame's size is known only once the window manager has it; keep
+    // the title bar on screen too.
+    WindowBorders b;
+    if (!opt.fullscreen && SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 &&
+        (b.top || b.left || b.bottom || b.right)) {
+        WindowRect framed = placeWindow(place, true, usableBounds(display), b);
+        if (!(framed == place)) {
+            SDL_SetWindowSize(w, framed.w, framed.h);
+            SDL_SetWindowPosition(w, framed.x, framed.y);
+        }
+    }
+    return w;
+}
+
+void toggleFullscreen(SDL_Window* window)
+{
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::log("window: cannot switch fullscreen (%s)", SDL_GetError());
+}
+
+void remember(SDL_Window* window, const std::string& dataDir)
+{
+    Uint32 f = SDL_GetWindowFlags(window);
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    WindowRect r;
+    SDL_GetWindowPosition(window, &r.x, &r.y);
+    SDL_GetWindowSize(window, &r.w, &r.h);
+    if (!WindowMemory::save(dataDir, r))
+        eng::logAt(eng::LogLevel::Info, "window: cannot remember the window in '%s'", dataDir.c_str());
+}
+
+} // namespace GameWindow

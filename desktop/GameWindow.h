@@ -1,0 +1,24 @@
+#pragma once
+// The desktop window: SDL video start-up that refuses to run invisibly, a
+// place on the usable screen area (the remembered one when it fits),
+// fullscreen on request and on F11 (the frame stays letterboxed), and the
+// size and place written back for the next start.
+#include "desktop/Options.h"
+
+#include <SDL.h>
+#include <string>
+
+namespace GameWindow {
+
+// Video drivers that draw nowhere a player can see.
+bool isInvisibleDriver(const char* name);
+
+// Starts SDL video and opens the window; null (message printed) on failure.
+// `dataDir` holds the remembered size and place.
+SDL_Window* open(const Options& opt, const std::string& dataDir);
+void toggleFullscreen(SDL_Window* window);
+// Writes the windowed size and place (nothing while fullscreen: the last
+// windowed one stays).
+void remember(SDL_Window* window, const std::string& dataDir);
+
+} // namespace GameWindow

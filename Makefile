@@ -1,18 +1,29 @@
-# Two entry points for a fresh Debian machine: `make play` and `make test`.
-# Each installs what is missing, builds, then plays or tests.
-.PHONY: play test fuzz sim setup build-release build-ci clean
+# Entry points for a fresh Debian machine: `make play`, `make test`,
+# `make install`. Each installs what is missing, builds, then acts.
+.PHONY: play test fuzz sim install setup setup-play build-play build-release build-ci clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+
+# Only what building and playing needs (no test frameworks, JDK, clang, Xvfb).
+setup-play:
+	@scripts/setup.sh play
 
 setup:
 	@scripts/setup.sh
 
+# The game and its resources only (no tests, no benchmarks).
+build-play: setup-play
+	cmake --preset play >/dev/null
+	cmake --build --preset play -j $(JOBS)
+
+play: build-play
+	build/release/desktop/hookly $(ARGS)
+
+# Everything in release (the simulator, the tests and the benchmarks too).
 build-release: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-
-play: build-release
-	build/release/desktop/hookly --res build/release/res $(ARGS)
 
 build-ci: setup
 	cmake --preset ci >/dev/null
@@ -20,6 +31,13 @@ build-ci: setup
 
 test: build-ci
 	ctest --preset ci -j $(JOBS)
+
+# The program, its resources, a menu entry and an icon under PREFIX
+# (DESTDIR for staging); the installed program runs from any directory.
+install: setup-play
+	cmake --preset play -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build --preset play -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install build/release
 
 # Runs each libFuzzer target for a bounded time (clang build of its own).
 FUZZ_SECONDS ?= 20

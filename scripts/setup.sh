@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need.
+#   scripts/setup.sh play   what building and playing the game needs
+#   scripts/setup.sh        (or `test`) that and everything the tests, the
+#                           benchmarks, the fuzzers and the checks need
 # Idempotent: only missing packages are installed; sudo is used when not root.
+# A new package goes into the group it serves, one line with its reason.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  rapidjson-dev libstb-dev
-  libsdl2-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev openjdk-17-jdk-headless
-  librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3
-  xvfb xauth
-  # the balance simulator's plots
-  python3-matplotlib
+# --- play: build and run the game ---------------------------------------
+play_packages=(
+  build-essential cmake ninja-build pkg-config   # the build
+  rapidjson-dev libstb-dev                       # JSON documents, PNG decode/encode
+  libsdl2-dev libsdl2-mixer-dev libasound2-dev   # window, input, sound (ALSA for its messages)
+  libcurl4-openssl-dev                           # the remote configuration over HTTP
+  librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3   # the content build
 )
+
+# --- test: everything else `make test` and `make fuzz` use -----------------
+test_packages=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev   # unit tests, benchmarks
+  clang libclang-rt-14-dev                                # libFuzzer, sanitizer runtimes
+  openjdk-17-jdk-headless                                 # the JNI host bridge tests
+  xvfb xauth                                              # a real window in CI
+  clang-format                                            # the format check
+  python3-matplotlib                                      # the balance simulator's plots
+)
+
+case "${1:-test}" in
+play) packages=("${play_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+*)
+  echo "usage: $0 [play|test]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

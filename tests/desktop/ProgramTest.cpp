@@ -146,6 +146,25 @@ TEST_F(Program, VersionLogLevelAndResourcesFoundFromAnyDirectory)
         << r.output;
 }
 
+TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsMenuEntryAndIcon)
+{
+    fs::path prefix = dir_ / "prefix";
+    Result install = runProgram({HOOKLY_CMAKE, "--install", HOOKLY_BIN_DIR, "--prefix", prefix.string()}, dir_);
+    ASSERT_EQ(install.code, 0) << install.output;
+    EXPECT_TRUE(fs::exists(prefix / "share/applications/hookly.desktop"));
+    EXPECT_TRUE(fs::exists(prefix / "share/pixmaps/hookly.png"));
+    EXPECT_NE(slurp(prefix / "share/applications/hookly.desktop").find("Icon=hookly"), std::string::npos);
+
+    fs::path cwd = fs::current_path();
+    fs::current_path("/");
+    Result r = runProgram({(prefix / "bin/hookly").string(), "--headless", "--save-dir", p("save"), "--frames", "3",
+                           "--log-level", "info"},
+                          dir_);
+    fs::current_path(cwd);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("resources: " + (prefix / "share/hookly/res").string()), std::string::npos) << r.output;
+}
+
 TEST_F(Program, RefusesToRunInvisiblyWithoutHeadless)
 {
     for (const char* driver : {"offscreen", "dummy"}) {

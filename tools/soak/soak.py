@@ -15,7 +15,8 @@ invariants hold in every dump and tree, the save has its fixed size plus the
 name, restarts load what the previous session saved. A failure keeps the
 session's script and the save it started from and prints the replay command.
 
-  soak.py --hookly build/debug/desktop/hookly --res build/debug/res --minutes 30
+  soak.py --minutes 30          (the program of `make test`, build/ci)
+  soak.py --hookly build/asan/desktop/hookly --minutes 30
 """
 
 import argparse
@@ -558,7 +559,11 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(os.path.dirname(here))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--hookly", default=os.path.join(repo, "build/debug/desktop/hookly"))
+    # `make test` builds build/ci, `make play` build/release: take what exists.
+    builds = [os.path.join(repo, "build", b, "desktop", "hookly") for b in ("ci", "release", "debug")]
+    default_hookly = next((b for b in builds if os.access(b, os.X_OK)), builds[0])
+    ap.add_argument("--hookly", default=default_hookly,
+                    help="the program (default: the first of build/{ci,release,debug}/desktop/hookly)")
     ap.add_argument("--res", default=None, help="resource directory (default: res beside the program's build)")
     ap.add_argument("--seconds", type=float, default=None)
     ap.add_argument("--minutes", type=float, default=None)
@@ -576,7 +581,7 @@ def main():
         args.res = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.hookly))), "res")
     budget = args.seconds if args.seconds is not None else 60 * (args.minutes if args.minutes is not None else 1)
     if not os.access(args.hookly, os.X_OK):
-        print("soak: no program at %s" % args.hookly)
+        print("soak: no program at %s (run `make test` first, or give --hookly)" % args.hookly)
         return 2
     try:
         prices = load_prices(args.res)

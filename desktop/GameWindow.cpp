@@ -89,6 +89,12 @@ SDL_Window* open(const Options& opt, const std::string& dataDir)
             SDL_SetWindowPosition(w, framed.x, framed.y);
         }
     }
+    SDL_PumpEvents();
+    WindowRect got;
+    SDL_GetWindowPosition(w, &got.x, &got.y);
+    SDL_GetWindowSize(w, &got.w, &got.h);
+    eng::logAt(eng::LogLevel::Info, "window: %dx%d at %d,%d%s", got.w, got.h, got.x, got.y,
+               opt.fullscreen ? ", fullscreen" : "");
     return w;
 }
 

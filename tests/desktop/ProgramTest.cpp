@@ -356,4 +356,10 @@ TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
     EXPECT_EQ(h, 533);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 20);
+
+    // Fullscreen covers the screen and leaves the windowed memory alone.
+    Result full = windowed({"--fullscreen", "--frames", "5", "--log-level=info"});
+    ASSERT_EQ(full.code, 0) << full.output;
+    EXPECT_NE(full.output.find("window: 1024x600 at 0,0, fullscreen"), std::string::npos) << full.output;
+    EXPECT_EQ(slurp(dir_ / "save" / "window.txt"), "10 20 300 533\n");
 }

@@ -32,6 +32,25 @@ int displayFor(const WindowRect& r)
     return 0;
 }
 
+// A window that nearly fills the area may push its title bar off screen;
+// the frame's size is known only once the window manager has framed it.
+void keepFrameOnScreen(SDL_Window* w, const WindowRect& place, const WindowRect& usable)
+{
+    constexpr int kRoomForAFrame = 64;
+    if (place.h + kRoomForAFrame <= usable.h && place.w + kRoomForAFrame <= usable.w) return;
+    WindowBorders b;
+    for (int tries = 0; tries < 5; ++tries) { // at most 50 ms
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0) return; // not supported
+        if (b.top || b.left || b.bottom || b.right) break;
+        SDL_Delay(10);
+    }
+    WindowRect framed = placeWindow(place, true, usable, b);
+    if (framed == place) return;
+    SDL_SetWindowSize(w, framed.w, framed.h);
+    SDL_SetWindowPosition(w, framed.x, framed.y);
+}
+
 } // namespace
 
 bool isInvisibleDriver(const char* name)
@@ -78,17 +97,7 @@ SDL_Window* open(const Options& opt, const std::string& dataDir)
         return nullptr;
     }
     SDL_ShowWindow(w);
-    // The frame's size is known only once the window manager has it; keep
-    // the title bar on screen too.
-    WindowBorders b;
-    if (!opt.fullscreen && SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 &&
-        (b.top || b.left || b.bottom || b.right)) {
-        WindowRect framed = placeWindow(place, true, usableBounds(display), b);
-        if (!(framed == place)) {
-            SDL_SetWindowSize(w, framed.w, framed.h);
-            SDL_SetWindowPosition(w, framed.x, framed.y);
-        }
-    }
+    if (!opt.fullscreen) keepFrameOnScreen(w, place, usableBounds(display));
     SDL_PumpEvents();
     WindowRect got;
     SDL_GetWindowPosition(w, &got.x, &got.y);

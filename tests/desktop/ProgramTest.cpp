@@ -165,6 +165,23 @@ TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsMenuEntryAndIcon)
     EXPECT_NE(r.output.find("resources: " + (prefix / "share/hookly/res").string()), std::string::npos) << r.output;
 }
 
+TEST_F(Program, TheReadmesPictureScriptStillReachesTheRound)
+{
+    // The README's command, run where its relative output path is writable.
+    fs::create_directories(dir_ / "docs");
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    Result r = runProgram({exe_, "--headless", "--save-dir", p("save"), "--seed", "3", "--clock", "2026-01-01 09:00:00",
+                           "--screen", "360x640", "--script", std::string(HOOKLY_TEST_DATA) + "/../docs/screenshot.txt",
+                           "--log-level=info"},
+                          dir_);
+    fs::current_path(cwd);
+    ASSERT_EQ(r.code, 0) << r.output;
+    int w = 0;
+    EXPECT_GT(distinctColours(p("docs/screenshot.png"), &w), 4);
+    EXPECT_EQ(w, 360);
+}
+
 TEST_F(Program, RefusesToRunInvisiblyWithoutHeadless)
 {
     for (const char* driver : {"offscreen", "dummy"}) {

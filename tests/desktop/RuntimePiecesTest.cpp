@@ -1,7 +1,9 @@
 #include "desktop/DesktopRuntime.h"
 #include "desktop/FrameStepper.h"
 #include "desktop/Options.h"
+#include "desktop/UrlOpener.h"
 #include "desktop/VirtualClock.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +155,18 @@ TEST(WindowMapping, MapsWindowPointsThroughTheLetterboxToDesign)
         EXPECT_NEAR(d.x, c.want.x, 0.01) << c.p.x << "," << c.p.y;
         EXPECT_NEAR(d.y, c.want.y, 0.01) << c.p.x << "," << c.p.y;
     }
+}
+
+TEST(UrlOpener, WithoutXdgOpenSaysWhichAddressToOpen)
+{
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    std::vector<std::string> lines;
+    auto old = eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    bool opened = openUrlWithSystem("https://example.org/privacy", true);
+    eng::setLogSink(old);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("open https://example.org/privacy in a browser"), std::string::npos) << lines.back();
 }

@@ -46,8 +46,34 @@ Texture::~Texture()
 unsigned char Texture::alphaAt(int x, int yUp) const
 {
     if (x < 0 || yUp < 0 || x >= w_ || yUp >= h_) return 0;
-    int row = h_ - 1 - yUp;
-    return rgba_[(static_cast<size_t>(row) * w_ + x) * 4 + 3];
+    size_t i = static_cast<size_t>(h_ - 1 - yUp) * w_ + x;
+    if (rgba_.empty()) return alpha_.empty() ? 0 : alpha_[i];
+    return rgba_[i * 4 + 3];
+}
+
+void Texture::releasePixels()
+{
+    if (rgba_.empty() || sourceFile_.empty()) return;
+    alpha_.resize(static_cast<size_t>(w_) * h_);
+    for (size_t i = 0; i < alpha_.size(); ++i)
+        alpha_[i] = rgba_[i * 4 + 3];
+    std::vector<unsigned char>().swap(rgba_);
+}
+
+bool Texture::reloadPixels()
+{
+    if (!rgba_.empty()) return true;
+    bool ok = false;
+    auto bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_, &ok);
+    RefPtr<Texture> again = ok ? createWithImageData(bytes.data(), bytes.size(), name_) : nullptr;
+    // The file must still hold the image the backends and hit tests know.
+    if (!again || again->w_ != w_ || again->h_ != h_) {
+        log("image: cannot reload '%s'", sourceFile_.c_str());
+        return false;
+    }
+    rgba_ = std::move(again->rgba_);
+    std::vector<unsigned char>().swap(alpha_);
+    return true;
 }
 
 TextureCache* TextureCache::getInstance()
@@ -72,6 +98,7 @@ Texture* TextureCache::addImage(const std::string& name)
         failed_.insert(name);
         return nullptr;
     }
+    t->sourceFile_ = name;
     items_.emplace(name, t);
     return t.get();
 }

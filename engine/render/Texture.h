@@ -23,19 +23,33 @@ class Texture : public Ref {
     int getPixelsWide() const { return w_; }
     int getPixelsHigh() const { return h_; }
     Size getContentSize() const { return Size(static_cast<float>(w_), static_cast<float>(h_)); }
+    // Empty after releasePixels() until reloadPixels().
     const std::vector<unsigned char>& getPixels() const { return rgba_; }
-    // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row.
+    // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row; still
+    // answers after releasePixels() (hit tests need it).
     unsigned char alphaAt(int x, int yUp) const;
     const std::string& getName() const { return name_; }
+
+    // Drops the RGBA copy once a backend holds the image, keeping one alpha
+    // byte per pixel. A texture with no source to decode again from keeps
+    // its pixels (nothing could bring them back).
+    void releasePixels();
+    bool hasPixels() const { return !rgba_.empty(); }
+    // Decodes the image again from its source file; false (and one log
+    // line) when the file is gone or no longer decodes.
+    bool reloadPixels();
 
     void* backendHandle = nullptr;
     std::function<void(void*)> backendDeleter;
 
   private:
     Texture() = default;
+    friend class TextureCache;
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> rgba_;
+    std::vector<unsigned char> alpha_; // kept while rgba_ is released
     std::string name_;
+    std::string sourceFile_; // set when loaded through the cache
 };
 
 // Name → texture, loaded once through the file search paths.

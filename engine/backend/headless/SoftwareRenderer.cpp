@@ -38,6 +38,8 @@ void SoftwareRenderer::beginFrame()
 
 void SoftwareRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
+    // A GPU backend may have released the CPU copy; this one needs it back.
+    if (texture && !texture->hasPixels() && !texture->reloadPixels()) texture = nullptr;
     raster(texture, quad, false);
 }
 

@@ -14,6 +14,7 @@ play_packages=(
   libsdl2-dev libsdl2-mixer-dev libasound2-dev   # window, input, sound (ALSA for its messages)
   libcurl4-openssl-dev                           # the remote configuration over HTTP
   librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3   # the content build
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri   # the GLES2 renderer on EGL; Mesa draws without a display
 )
 
 # --- test: everything else `make test` and `make fuzz` use -----------------

@@ -1,0 +1,115 @@
+#pragma once
+// The renderer of the OpenGL ES 2 drawing path (Android's, and the desktop's
+// with --renderer gles). One shader program draws every quad: textured,
+// tinted by the vertex colour, straight alpha (as our decoder gives it).
+// A frame is recorded first — quads into one vertex array, batched while
+// they share a texture, clipping steps between them — and replayed at
+// endFrame after one upload into one vertex buffer; the arrays keep their
+// capacity, so a frame allocates nothing once they have grown.
+//
+// Clipping uses the stencil buffer (8 bits): nesting level n owns bit n-1.
+// Its stencil shapes set that bit where their alpha passes the threshold
+// (the shader discards the rest), and content draws where every open
+// level's bit is set, or clear when that level is inverted.
+//
+// GL names are only valid with their context. When the context is lost
+// (Android destroys it on pause), call contextLost(); once a new context is
+// current, contextRestored() re-creates the shader, the buffers and every
+// texture this renderer uploaded, decoding them again from their source.
+#include "engine/render/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GlesRenderer : public Renderer {
+  public:
+    // A GL ES 2 context must be current; see isReady().
+    GlesRenderer();
+    ~GlesRenderer() override;
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // False when the shader did not build (logged), or while lost.
+    bool isReady() const { return program_ != 0; }
+
+    // Frame of w × h pixels; a design point p lands on pixel
+    // (p.x * scaleX, h - p.y * scaleY). The frame fills the viewport.
+    void setFrame(int w, int h, float scaleX, float scaleY);
+    // Where the frame goes in the current framebuffer, GL pixels with y up
+    // (a letterboxed window); by default (0, 0, w, h) of setFrame.
+    void setViewport(int x, int y, int w, int h);
+
+    void beginFrame() override;
+    void drawQuad(Texture* texture, const Vertex quad[4]) override;
+    void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
+    void beginStencil(float alphaThreshold) override;
+    void beginStencilContent(bool inverted) override;
+    void endStencil() override;
+    void endFrame() override;
+
+    // The context is gone: forget every GL name without touching GL.
+    void contextLost();
+    // A new context is current: shader, buffers and textures again.
+    bool contextRestored();
+
+    // The frame's viewport, row 0 at the top, RGBA.
+    bool readPixels(std::vector<unsigned char>& rgba, int& w, int& h) const;
+    // Draw calls in the last frame (one per batch) and the quads drawn.
+    int batchCount() const { return batches_; }
+    int quadCount() const { return quads_; }
+
+  private:
+    struct Handle;
+    // One step of the recorded frame.
+    struct Command {
+        enum Kind : unsigned char { Draw, Stencil } kind;
+        unsigned tex; // Draw: GL texture
+        int first;    // Draw: first quad
+        int count;    // Draw: quads
+        // Stencil: the state from here on.
+        bool testing; // stencil test on
+        bool writing; // drawing stencil shapes (no colour)
+        bool clear;   // writing: clear this level's bit first
+        unsigned char bit, ref, mask;
+        float threshold; // shader discard limit, < 0: keep every pixel
+    };
+    struct Level {
+        float threshold = 1;
+        bool inverted = false;
+        bool writing = true;
+        bool applied = true; // false past the stencil's 8 bits
+    };
+
+    bool createGlObjects();
+    void releaseGlObjects();
+    Handle* handleFor(Texture* t);
+    bool upload(Handle* h);
+    void forget(Handle* h);
+    void append(unsigned tex, const Vertex q[4]);
+    void pushStencilState(bool clear);
+
+    int w_ = 1, h_ = 1;
+    float sx_ = 1, sy_ = 1;
+    int vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1;
+    bool customViewport_ = false;
+    bool alive_ = false;
+
+    unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0, checker_ = 0;
+    int uFrame_ = -1, uThreshold_ = -1, uTex_ = -1;
+    int aPos_ = 0, aUv_ = 1, aColor_ = 2;
+    size_t vboBytes_ = 0;
+    int maxTextureSize_ = 0;
+
+    std::vector<Vertex> verts_;
+    std::vector<Command> commands_;
+    std::vector<Level> levels_;
+    int depth_ = 0;
+    std::vector<Handle*> handles_;
+    int batches_ = 0, quads_ = 0;
+    bool depthWarned_ = false;
+    std::vector<std::string> missingLogged_;
+};
+
+} // namespace eng

@@ -1,0 +1,87 @@
+// The real fishing page in the middle of a round, through the GLES2
+// renderer: it matches the software rasteriser, and losing the GL context
+// (Android destroys it on pause) costs nothing once it is re-created.
+#ifdef HOOKLY_HAVE_GAME
+#include "GlesTestSupport.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "game/fishing/FishingPageFixture.h"
+
+using namespace glestest;
+
+namespace {
+
+// 720 × 1280 design points at 0.45: no texel edge of a 1:1 image lands on
+// a pixel centre.
+constexpr int kW = 324, kH = 576;
+constexpr float kScale = 0.45f;
+
+class GlesFishingTest : public FishingPageTest {
+  protected:
+    void SetUp() override
+    {
+        FishingPageTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(egl.open(kW, kH)) << "no offscreen GLES: " << egl.error();
+        renderer = std::make_unique<eng::GlesRenderer>();
+        ASSERT_TRUE(renderer->isReady());
+        startRise();
+        step(40); // the sea scrolls, the hook swings
+    }
+    void TearDown() override
+    {
+        renderer.reset();
+        FishingPageTest::TearDown();
+    }
+    Picture gles() { return draw(*renderer, *scene, kW, kH, kScale); }
+    Picture soft() { return software(*scene, kW, kH, kScale); }
+    void expectSame(const Picture& a, const Picture& b, const char* what, int tolerance)
+    {
+        Difference d = compare(a, b, tolerance);
+        EXPECT_LE(d.pixels, kW * kH / 200) << what << ", " << d.where();
+        if (HasFailure()) keep(a, b, what);
+    }
+    // The first textured sprite of the page, in tree order.
+    static eng::Sprite* someSprite(eng::Node* n)
+    {
+        if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->getTexture()) return s;
+        for (auto& c : n->getChildren())
+            if (eng::Sprite* s = someSprite(c.get())) return s;
+        return nullptr;
+    }
+
+    eng::EglOffscreen egl;
+    std::unique_ptr<eng::GlesRenderer> renderer;
+};
+
+} // namespace
+
+TEST_F(GlesFishingTest, RoundFrameMatchesTheSoftwareRasteriser)
+{
+    ASSERT_EQ(page->getRoundState(), LayerFishing::kRising);
+    Picture s = soft();
+    expectSame(gles(), s, "round", 3);
+    // Uploaded images give up their CPU copy; hit tests keep the alpha.
+    eng::Sprite* sprite = someSprite(scene.get());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->getTexture()->hasPixels()) << sprite->getTexture()->getName();
+    // Released copies come back for a renderer that needs them.
+    expectSame(soft(), s, "software after release", 0);
+}
+
+TEST_F(GlesFishingTest, LostContextIsRebuiltAndTheRoundGoesOn)
+{
+    Picture before = gles();
+    renderer->contextLost();
+    egl.destroyContext();
+    ASSERT_TRUE(egl.createContext()) << egl.error();
+    ASSERT_TRUE(renderer->contextRestored());
+    // The same frame, pixel for pixel.
+    Difference d = compare(gles(), before, 0);
+    EXPECT_EQ(d.pixels, 0) << d.where();
+
+    step(30);
+    ASSERT_EQ(page->getRoundState(), LayerFishing::kRising);
+    expectSame(gles(), soft(), "frames later", 3);
+}
+#endif

@@ -20,6 +20,10 @@
 #ifdef HOOKLY_HAVE_CURL
 #include "engine/backend/curl/CurlHttpClient.h"
 #endif
+#ifdef HOOKLY_HAVE_GLES
+#include "desktop/GlesWindow.h"
+#include "engine/backend/gles/GlesRenderer.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -84,6 +88,9 @@ DesktopRuntime::~DesktopRuntime()
     host_.reset();
     sdlRenderer_.reset();
     if (window_) GameWindow::remember(window_, saveDir_);
+#ifdef HOOKLY_HAVE_GLES
+    gles_.reset();
+#endif
     if (softTexture_) SDL_DestroyTexture(softTexture_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -163,6 +170,7 @@ bool DesktopRuntime::openWindow()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     sdlVideo_ = true; // SDL_Quit is due even when the window fails
+    if (opt_.renderer == "gles") return openGlesWindow();
     window_ = GameWindow::open(opt_, saveDir_);
     if (!window_) return false;
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -185,6 +193,32 @@ bool DesktopRuntime::openWindow()
         Director::getInstance()->setRenderer(sdlRenderer_.get());
     }
     return true;
+}
+
+bool DesktopRuntime::openGlesWindow()
+{
+#ifdef HOOKLY_HAVE_GLES
+    // GL attributes are set between SDL's video start-up and the window.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "hookly: cannot start SDL video (%s); use --headless to run without a window\n",
+                     SDL_GetError());
+        return false;
+    }
+    Uint32 flags = GlesWindow::prepareAttributes();
+    window_ = GameWindow::open(opt_, saveDir_, flags);
+    if (!window_) return false;
+    gles_ = std::make_unique<GlesWindow>();
+    std::string error;
+    if (!gles_->open(window_, error)) {
+        std::fprintf(stderr, "hookly: cannot draw through GLES2 (%s); try --renderer sdl\n", error.c_str());
+        return false;
+    }
+    Director::getInstance()->setRenderer(gles_->renderer());
+    return true;
+#else
+    std::fprintf(stderr, "hookly: this build has no GLES2 renderer; try --renderer sdl\n");
+    return false;
+#endif
 }
 
 bool DesktopRuntime::launch(eng::Application& app)
@@ -226,6 +260,9 @@ void DesktopRuntime::syncRenderer()
     int w = static_cast<int>(v->getFrameSize().width), h = static_cast<int>(v->getFrameSize().height);
     if (sdlRenderer_) sdlRenderer_->setFrame(w, h, v->getScaleX(), v->getScaleY());
     if (softRenderer_) softRenderer_->resize(w, h, v->getScaleX(), v->getScaleY());
+#ifdef HOOKLY_HAVE_GLES
+    if (gles_) shown_ = gles_->setFrame(w, h, v->getScaleX(), v->getScaleY());
+#endif
 }
 
 void DesktopRuntime::step()
@@ -278,6 +315,13 @@ void DesktopRuntime::runFrames(long n)
 
 void DesktopRuntime::present()
 {
+#ifdef HOOKLY_HAVE_GLES
+    if (gles_) {
+        gles_->present();
+        noteFirstFrame();
+        return;
+    }
+#endif
     if (sdlRenderer_) {
         shown_ = sdlRenderer_->present();
         noteFirstFrame();
@@ -310,7 +354,10 @@ eng::Vec2 DesktopRuntime::windowToDesign(int x, int y) const
 {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    if (sdl_)
+        SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    else
+        SDL_GL_GetDrawableSize(window_, &ow, &oh);
     return mapWindowToDesign(eng::Vec2(static_cast<float>(x), static_cast<float>(y)),
                              eng::Size(static_cast<float>(ww), static_cast<float>(wh)),
                              eng::Size(static_cast<float>(ow), static_cast<float>(oh)), shown_,
@@ -464,6 +511,15 @@ bool DesktopRuntime::screenshot(const std::string& path)
         int w = 0, h = 0;
         return sdlRenderer_->readPixels(px, w, h) && eng::writePng(path, w, h, px);
     }
+#ifdef HOOKLY_HAVE_GLES
+    // What the window shows (the frame as fitted into it).
+    if (gles_) {
+        d->drawScene();
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        return gles_->readPixels(px, w, h) && eng::writePng(path, w, h, px);
+    }
+#endif
     // Headless, or the software window: rasterise the current scene.
     eng::SoftwareRenderer r(static_cast<int>(v->getFrameSize().width), static_cast<int>(v->getFrameSize().height),
                             v->getScaleX(), v->getScaleY());

@@ -25,6 +25,8 @@ class SdlRenderer;
 class SoftwareRenderer;
 } // namespace eng
 
+class GlesWindow;
+
 class DesktopRuntime {
   public:
     explicit DesktopRuntime(const Options& options);
@@ -63,6 +65,7 @@ class DesktopRuntime {
 
   private:
     bool openWindow();
+    bool openGlesWindow();
     void step();
     void pumpEvents();
     void present();
@@ -83,6 +86,9 @@ class DesktopRuntime {
     std::unique_ptr<eng::SdlAudioEngine> audio_;
     std::unique_ptr<eng::SdlRenderer> sdlRenderer_;
     std::unique_ptr<eng::SoftwareRenderer> softRenderer_; // software window fallback
+#ifdef HOOKLY_HAVE_GLES
+    std::unique_ptr<GlesWindow> gles_; // --renderer gles
+#endif
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Texture* softTexture_ = nullptr;

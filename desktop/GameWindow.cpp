@@ -58,7 +58,7 @@ bool isInvisibleDriver(const char* name)
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
-SDL_Window* open(const Options& opt, const std::string& dataDir)
+SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFlags)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
@@ -89,7 +89,7 @@ SDL_Window* open(const Options& opt, const std::string& dataDir)
     int display = hasPosition ? displayFor(wanted) : 0;
     WindowRect place = placeWindow(wanted, hasPosition, usableBounds(display));
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | extraFlags;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w = SDL_CreateWindow("Hookly", place.x, place.y, place.w, place.h, flags);
     if (!w) {

@@ -14,8 +14,9 @@ namespace GameWindow {
 bool isInvisibleDriver(const char* name);
 
 // Starts SDL video and opens the window; null (message printed) on failure.
-// `dataDir` holds the remembered size and place.
-SDL_Window* open(const Options& opt, const std::string& dataDir);
+// `dataDir` holds the remembered size and place; `extraFlags` adds window
+// flags (SDL_WINDOW_OPENGL for a GL context of our own).
+SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFlags = 0);
 void toggleFullscreen(SDL_Window* window);
 // Writes the windowed size and place (nothing while fullscreen: the last
 // windowed one stays).

@@ -72,6 +72,11 @@ const std::map<std::string, Setter>& valueFlags()
              o.logLevel = v;
              return eng::parseLogLevel(v, unused);
          }},
+        {"--renderer",
+         [](Options& o, const std::string& v) {
+             o.renderer = v;
+             return v == "sdl" || v == "gles";
+         }},
     };
     return table;
 }
@@ -118,7 +123,8 @@ const char* usageText()
            "  --frames N             run N frames, then save and exit\n"
            "  --screenshot FILE.png  write a screenshot after the last frame\n"
            "  --script FILE          run automation commands from FILE\n"
-           "  --log-level LEVEL      error, warn (default), info or debug; also $HOOKLY_LOG\n";
+           "  --log-level LEVEL      error, warn (default), info or debug; also $HOOKLY_LOG\n"
+           "  --renderer sdl|gles    window drawing: SDL_Renderer (default) or the GLES2 renderer\n";
 }
 
 ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error)

@@ -18,6 +18,9 @@ struct Options {
     long frames = -1;  // -1: run until closed
     std::string screenshot;
     std::string script;
+    // Windowed drawing: "sdl" (SDL_Renderer, the faster here) or "gles"
+    // (our GLES2 renderer, the Android path).
+    std::string renderer = "sdl";
 };
 
 enum class ParseResult { Run, Help, Version, Error };

@@ -289,36 +289,51 @@ TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::vector<std::string> same = {"--res",   HOOKLY_RES_DIR,        "--seed",   "1",
                                            "--clock", "2025-06-01 12:00:00", "--frames", "120"};
-    std::vector<std::string> window = {// The GL driver leaks at exit (sanitizer builds would report it).
-                                       "env",       "LSAN_OPTIONS=detect_leaks=0",
-                                       "xvfb-run",  "-a",
-                                       "-s",        "-screen 0 800x1000x24",
-                                       exe_,        "--save-dir",
-                                       p("save_w"), "--screenshot",
-                                       p("win.png")};
-    window.insert(window.end(), same.begin(), same.end());
-    Result w = runProgram(window, dir_);
-    ASSERT_EQ(w.code, 0) << w.output;
     Result h = headless(
         "", {"--seed", "1", "--clock", "2025-06-01 12:00:00", "--frames", "120", "--screenshot", p("headless.png")});
     ASSERT_EQ(h.code, 0) << h.output;
+    std::vector<std::string> renderers = {"sdl"};
+#ifdef HOOKLY_HAVE_GLES
+    renderers.push_back("gles");
+#endif
+    for (const std::string& renderer : renderers) {
+        SCOPED_TRACE(renderer);
+        const std::string shot = p(("win_" + renderer + ".png").c_str());
+        std::vector<std::string> window = {// The GL driver leaks at exit (sanitizer builds would report it).
+                                           "env",
+                                           "LSAN_OPTIONS=detect_leaks=0",
+                                           "xvfb-run",
+                                           "-a",
+                                           "-s",
+                                           "-screen 0 800x1000x24",
+                                           exe_,
+                                           "--renderer",
+                                           renderer,
+                                           "--save-dir",
+                                           p(("save_" + renderer).c_str()),
+                                           "--screenshot",
+                                           shot};
+        window.insert(window.end(), same.begin(), same.end());
+        Result w = runProgram(window, dir_);
+        ASSERT_EQ(w.code, 0) << w.output;
 
-    auto load = [](const std::string& path) {
-        std::string bytes = slurp(path);
-        return eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                                 path);
-    };
-    auto a = load(p("win.png")), b = load(p("headless.png"));
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->getPixelsWide(), 450);
-    ASSERT_EQ(a->getPixels().size(), b->getPixels().size());
-    EXPECT_GT(distinctColours(p("win.png")), 1);
-    // The GPU samples linearly, the rasteriser takes the nearest texel: the
-    // two agree up to edge pixels.
-    double diff = 0;
-    for (size_t i = 0; i < a->getPixels().size(); ++i)
-        diff += std::abs(a->getPixels()[i] - b->getPixels()[i]);
-    EXPECT_LT(diff / static_cast<double>(a->getPixels().size()), 6.0);
+        auto load = [](const std::string& path) {
+            std::string bytes = slurp(path);
+            return eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                     path);
+        };
+        auto a = load(shot), b = load(p("headless.png"));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->getPixelsWide(), 450);
+        ASSERT_EQ(a->getPixels().size(), b->getPixels().size());
+        EXPECT_GT(distinctColours(shot), 1);
+        // The GPU samples linearly, the rasteriser takes the nearest texel: the
+        // two agree up to edge pixels.
+        double diff = 0;
+        for (size_t i = 0; i < a->getPixels().size(); ++i)
+            diff += std::abs(a->getPixels()[i] - b->getPixels()[i]);
+        EXPECT_LT(diff / static_cast<double>(a->getPixels().size()), 6.0);
+    }
 }
 
 TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
@@ -380,3 +395,47 @@ TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
     EXPECT_NE(full.output.find("window: 1024x600 at 0,0, fullscreen"), std::string::npos) << full.output;
     EXPECT_EQ(slurp(dir_ / "save" / "window.txt"), "10 20 300 533\n");
 }
+
+#ifdef HOOKLY_HAVE_GLES
+TEST_F(Program, GlesWindowPlaysARound)
+{
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::ofstream(dir_ / "round.txt") << "frames 200\n"
+                                         "tap-node Button_0\n" // the privacy terms
+                                         "frames 30\n"
+                                         "tap-node Panel_page_2/Button_4\n" // play
+                                         "frames 90\n"
+                                         "drag 360 500 600 500 30\n"
+                                         "frames 120\n"
+                                         "screenshot " +
+                                             p("rise.png") + "\ndump " + p("state.json") + "\nquit\n";
+    Result w = runProgram({"env",
+                           "LSAN_OPTIONS=detect_leaks=0",
+                           "xvfb-run",
+                           "-a",
+                           "-s",
+                           "-screen 0 800x1000x24",
+                           exe_,
+                           "--renderer",
+                           "gles",
+                           "--log-level",
+                           "info",
+                           "--res",
+                           HOOKLY_RES_DIR,
+                           "--save-dir",
+                           p("save"),
+                           "--seed",
+                           "1",
+                           "--clock",
+                           "2025-06-01 12:00:00",
+                           "--script",
+                           (dir_ / "round.txt").string()},
+                          dir_);
+    ASSERT_EQ(w.code, 0) << w.output;
+    EXPECT_NE(w.output.find("GLES2 renderer (depth 24, stencil 8)"), std::string::npos) << w.output;
+    std::string state = slurp(p("state.json"));
+    EXPECT_NE(state.find("\"fishLifeNum\":29"), std::string::npos) << "play spent a life";
+    EXPECT_NE(state.find("\"roundState\":2"), std::string::npos) << "the hook is rising";
+    EXPECT_GT(distinctColours(p("rise.png")), 4);
+}
+#endif

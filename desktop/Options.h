@@ -18,8 +18,9 @@ struct Options {
     long frames = -1;  // -1: run until closed
     std::string screenshot;
     std::string script;
-    // Windowed drawing: "sdl" (SDL_Renderer, the faster here) or "gles"
-    // (our GLES2 renderer, the Android path).
+    // Windowed drawing: "sdl" (SDL_Renderer, on any SDL backend, with the
+    // software rasteriser as fallback) or "gles" (our GLES2 renderer on an
+    // OpenGL ES 2 context: the Android drawing path).
     std::string renderer = "sdl";
 };
 

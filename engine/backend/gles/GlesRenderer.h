@@ -16,6 +16,9 @@
 // (Android destroys it on pause), call contextLost(); once a new context is
 // current, contextRestored() re-creates the shader, the buffers and every
 // texture this renderer uploaded, decoding them again from their source.
+//
+// Textures keep this renderer's handle in Texture::backendHandle: one GPU
+// renderer per process draws a given texture.
 #include "engine/render/Renderer.h"
 
 #include <string>

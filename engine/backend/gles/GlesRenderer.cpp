@@ -196,7 +196,11 @@ void GlesRenderer::contextLost()
 
 bool GlesRenderer::contextRestored()
 {
-    if (alive_) releaseGlObjects();
+    if (alive_) { // called without a loss: the old names are still ours
+        releaseGlObjects();
+        for (Handle* h : handles_)
+            if (h->tex) glDeleteTextures(1, &h->tex);
+    }
     alive_ = true;
     if (!createGlObjects()) return false;
     bool all = true;

@@ -317,6 +317,9 @@ void DesktopRuntime::present()
 {
 #ifdef HOOKLY_HAVE_GLES
     if (gles_) {
+        // A swapped buffer's contents are gone: while the game is paused
+        // (no steps draw), draw the still scene again.
+        if (!Director::getInstance()->isAnimating()) Director::getInstance()->drawScene();
         gles_->present();
         noteFirstFrame();
         return;

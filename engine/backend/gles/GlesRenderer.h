@@ -16,6 +16,9 @@
 // (Android destroys it on pause), call contextLost(); once a new context is
 // current, contextRestored() re-creates the shader, the buffers and every
 // texture this renderer uploaded, decoding them again from their source.
+// A host's surface-created call thus constructs the renderer the first
+// time and calls contextRestored() every later time; surface-changed calls
+// setFrame; every call runs on the thread whose context is current.
 //
 // Textures keep this renderer's handle in Texture::backendHandle: one GPU
 // renderer per process draws a given texture.

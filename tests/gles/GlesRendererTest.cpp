@@ -229,3 +229,16 @@ TEST_F(GlesRendererTest, SurfaceHasTheGamesFrameBufferAttributes)
     ASSERT_NO_FATAL_FAILURE(open(16, 16));
     EXPECT_EQ(egl.configBits(), "8 8 8 8 24 8"); // r g b a, depth, stencil
 }
+
+TEST_F(GlesRendererTest, OffscreenReadBackIsTheRenderersPicture)
+{
+    // A host helper reads the surface without the renderer: same rows,
+    // same order (row 0 at the top).
+    ASSERT_NO_FATAL_FAILURE(open(200, 200));
+    Scenes scenes;
+    auto root = Scene::create();
+    scenes.transforms(root.get());
+    Picture gles = draw(*renderer, *root, 200, 200, 1.0f);
+    EXPECT_EQ(egl.readPixels(), gles.rgba);
+    EXPECT_EQ(compare(gles, software(*root, 200, 200, 1.0f), 3).pixels, 0);
+}

@@ -52,3 +52,9 @@ clean:
 SIM_ARGS ?=
 sim: build-release
 	build/release/tools/sim/hookly-sim --out build/sim $(SIM_ARGS)
+
+# Contact sheets of every screen and popup at each screen class, written to
+# build/gallery/gallery-<class>.png.
+.PHONY: gallery
+gallery: build-ci
+	build/ci/tools/gallery/gallery --res build/ci/res --out build/gallery

@@ -8,7 +8,7 @@ import re
 import art_fish
 import icons
 from common import Job, has_pressed, pressed_name
-from svg import dark, doc, glossy, light, lingrad, mix, radgrad, rounded, sparkle, star, text
+from svg import bleed, dark, doc, glossy, light, lingrad, mix, radgrad, rounded, sparkle, star, text
 
 ATLASES = {
     # name: (cell w, cell h, fill, outline, glyph for "/")
@@ -107,32 +107,35 @@ def multiline_svg(w, h, lines, size, fill="#3a2a1a"):
     return doc(w, h, s)
 
 
+# Extra height drawn beyond the 1280 design by the backgrounds that bleed:
+# enough for screens up to 720 x 1760 design points (about 2.44 : 1).
+TALL_BLEED = 480
+# The sea tiles' plain margin above them, which overlaps the tile above.
+SEA_BLEED = 320
+
+
 def sea_tile(th, variant):
-    """A 720 x 1520 sea tile: uniform colour at the edges so the tiles join."""
+    """A 720 x 1520 sea tile, plain along its top and bottom edges so the
+    tiles join, with a plain margin of SEA_BLEED above it (it overlaps the
+    plain bottom of the tile above, and covers taller screens). Light rays
+    fade in and out; nothing hangs in the plain bands."""
     c = th["sea"]
+    d = lingrad("ray", [(0, "#ffffff", 0), (0.5, "#ffffff", 0.07), (1, "#ffffff", 0)])
     s = '<rect width="720" height="1520" fill="%s"/>' % c
     seed = th["id"] * 31 + variant * 7
     for i in range(7):
         seed = (seed * 1103515245 + 12345) % 2147483648
         x = 40 + (seed >> 8) % 640
-        s += ('<path d="M%d,120 L%d,1400 L%d,1400 L%d,120 Z" fill="#ffffff" fill-opacity="0.035"/>'
-              % (x, x - 160, x - 60, x + 50))
+        s += ('<path d="M%d,160 L%d,1160 L%d,1160 L%d,160 Z" fill="url(#ray)"/>'
+              % (x, x - 130, x - 40, x + 50))
     for i in range(10):
         seed = (seed * 1103515245 + 12345) % 2147483648
         x = 20 + (seed >> 8) % 680
-        y = 160 + (seed >> 4) % 1200
+        y = 200 + (seed >> 4) % 940
         r = 4 + (seed >> 12) % 10
         s += ('<circle cx="%d" cy="%d" r="%d" fill="none" stroke="#ffffff" stroke-opacity="0.25" '
               'stroke-width="2"/>' % (x, y, r))
-    side = variant
-    for k in range(3):
-        x = 12 + k * 26 if side == 0 else 708 - k * 26
-        top = 700 + k * 120 + variant * 90
-        s += ('<path d="M%d,1360 Q%d,%d %d,%d Q%d,%d %d,%d" fill="none" stroke="%s" '
-              'stroke-width="12" stroke-linecap="round" stroke-opacity="0.55"/>' % (
-                  x, x + 30, (1360 + top) / 2, x, top + 150, x - 25, top + 60, x + 5, top,
-                  mix(c, "#2ecc71", 0.5)))
-    return doc(720, 1520, s)
+    return bleed(doc(720, 1520, s, d), top=SEA_BLEED, top_fill=c)
 
 
 def home_bg(th):
@@ -354,7 +357,8 @@ def jobs(t):
                                    radgrad("g", [(0, "#fff6a0", 0.9), (1, "#ffd23f", 0)])))
     # backgrounds
     for th in t["themes"]:
-        add("fish_map/bg_home_%d.png" % th["id"], home_bg(th), th["_where"])
+        add("fish_map/bg_home_%d.png" % th["id"], bleed(home_bg(th), top=TALL_BLEED, top_fill=th["sky_top"]),
+            th["_where"])
         add("fish_map/map_%d_sea_0.png" % th["id"], sea_tile(th, 0), th["_where"])
         add("fish_map/map_%d_sea_1.png" % th["id"], sea_tile(th, 1), th["_where"])
     # roles, ships, hooks
@@ -496,7 +500,9 @@ def jobs(t):
                                   lingrad("g", [(0, "#7fb3ff"), (1, "#2a5f9e")])))
     add("ui/info_bg.png", doc(720, 1280, '<rect width="720" height="1280" fill="url(#g)"/>',
                               lingrad("g", [(0, "#9be7ff"), (1, "#2f80ed")])))
-    add("ui/logo_bg.png", home_bg(t["themes"][0]))
+    # The splash is raised by half the extra height: sky above, sea below.
+    th0 = t["themes"][0]
+    add("ui/logo_bg.png", bleed(home_bg(th0), TALL_BLEED // 2, TALL_BLEED // 2, th0["sky_top"], th0["sea"]))
     add("ui/select.png", doc(170, 170, rounded(4, 4, 162, 162, 30, "none", "#ffd23f", 8)))
     add("ui/offer_lives.png", doc(260, 200, icons.heart(130, 100, 150) +
                                   text(130, 120, "10", 50, "#ffffff", "#8a1030")))

@@ -43,7 +43,7 @@ def proj(name, file, pos=(0, 0), **kw):
 
 
 def dim():
-    return pnl("Panel_bg", (720, 1280), bg=[0, 0, 0, 160], touch=True)
+    return pnl("Panel_bg", (720, 1280), bg=[0, 0, 0, 160], touch=True, dock="fill")
 
 
 def document(root, timeline=None):
@@ -209,7 +209,7 @@ def hook_fish_doc():
 # --- screens ------------------------------------------------------------------
 
 def fishing_doc(t):
-    top = N("Node", "Node_ui_top", (0, 0), [
+    top = N("Node", "Node_ui_top", (0, 0), dock="top", children=[
         spr("", "ui/bar.png", (190, 1205)), spr("", "ui/coin.png", (90, 1205)),
         lbl("AtlasLabel_coin", "1000", "num_coin", (205, 1205), t),
         spr("", "ui/bar.png", (455, 1205)), spr("", "ui/heart.png", (355, 1207)),
@@ -236,7 +236,7 @@ def fishing_doc(t):
         img("Image_bg_1", "fish_map/map_0_sea_0.png", (0, 0), anchor=[0, 0]),
         img("Image_bg_2", "fish_map/map_0_sea_1.png", (0, -1520), anchor=[0, 0]),
         img("Image_bg_home", "fish_map/bg_home_0.png", (0, 0), anchor=[0, 0]),
-        pnl("Panel_M_black", (720, 1280), (0, 0), bg=[0, 8, 24, 255], opacity=0),
+        pnl("Panel_M_black", (720, 1280), (0, 0), bg=[0, 8, 24, 255], opacity=0, dock="fill"),
         proj("ProjectNode_fish_1", "Node_Act_Fish1.csb", (0, 560)),
         proj("ProjectNode_fish_2", "Node_Act_Fish2.csb", (0, 420)),
         N("Node", "Node_FishingRole_Pos", (360, 830)),

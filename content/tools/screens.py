@@ -82,31 +82,35 @@ def docs(t):
     for k, (pos, stencil, textpos) in spots.items():
         # The hand points from below right, or below left near the right edge.
         hand = (pos[0] + 40 if pos[0] < 540 else pos[0] - 30, pos[1] - 70)
+        # Controls of the top bar stay at the top edge of a tall screen.
+        top = "top" if pos[1] > 640 else None
         d["Layer_Teach_ID_%d" % k] = document(scene([
-            pnl("Panel_bg", (720, 1280), bg=[0, 0, 0, 170]),
-            spr("Sprite_sencil", stencil, pos),
-            spr("Sprite_text", "ui/teach_%d.png" % k, textpos),
-            spr("Sprite_hand", "ui/hand.png", hand)]), tl(60, [
+            pnl("Panel_bg", (720, 1280), bg=[0, 0, 0, 170], dock="fill"),
+            spr("Sprite_sencil", stencil, pos, dock=top),
+            N("Node", "Node_hint", (0, 0), [
+                spr("Sprite_text", "ui/teach_%d.png" % k, textpos),
+                spr("Sprite_hand", "ui/hand.png", hand)], dock=top)]), tl(60, [
                 track("Sprite_hand", "position", [(0, list(hand), "sineInOut"),
                                                   (30, [hand[0] + 14, hand[1] - 24], "sineInOut"),
                                                   (60, list(hand))]),
                 pulse("Sprite_text", 60, 1.0, 1.05)]))
     d["Node_Touch_Click"] = document(N("Node", "TouchClick", children=[
-        spr("Sprite_text", "ui/note_drag.png", (0, 140)), spr("Sprite_hand", "ui/hand.png", (0, 0))]),
+        spr("Sprite_text", "ui/note_drag.png", (0, -150)), spr("Sprite_hand", "ui/hand.png", (0, 0))]),
         tl(80, [track("Sprite_hand", "position", [(0, [-120, 0], "sineInOut"), (40, [120, 0], "sineInOut"),
                                                   (80, [-120, 0])])]))
     # home pager
     tabs = [btn("Button_%d" % i, "fish_home/btItem%d_2.png" % (i + 1), (102 + i * 129, 98),
                 [spr("Sprite_point", "ui/point.png", (100, 100), visible=False)] if i in (1, 3) else [])
             for i in range(5)]
-    coin = btn("Button_5", "ui/bar.png", (190, 1205), [
+    coin = btn("Button_5", "ui/bar.png", (190, 1205), dock="top", children=[
         spr("", "ui/coin.png", (20, 32)), lbl("AtlasLabel_coin", "1000", "num_coin", (135, 32), t)])
-    life = btn("Button_6", "ui/bar.png", (455, 1205), [
+    life = btn("Button_6", "ui/bar.png", (455, 1205), dock="top", children=[
         spr("", "ui/heart.png", (20, 34)), lbl("AtlasLabel_life_num", "30/30", "num_white", (135, 32), t),
         lbl("AtlasLabel_life_time", "30/00", "num_time", (135, -15), t)])
-    pages = [pnl("Panel_page_%d" % i, (720, 1280)) for i in range(5)]
+    # Each page draws only inside itself, so a page's fish never swim over its neighbour.
+    pages = [pnl("Panel_page_%d" % i, (720, 1280), clip=True) for i in range(5)]
     d["Scene_Fish_Home"] = document(scene([
-        N("PageView", "PageView_home", (0, 0), pages, size=[720, 1280]),
+        N("PageView", "PageView_home", (0, 0), pages, size=[720, 1280], dock="fill"),
         N("Node", "Node_UI", (0, 0), [spr("", "ui/bottom_bar.png", (360, 95))] + tabs + [coin, life])]))
     d["Node_Act_EXP_Coin_ID_0"] = document(N("Node", "ExpCoin", children=[
         N("Node", "Node_coins", children=[spr("Sprite_c%d" % i, "ui/coin.png", (x, y))
@@ -136,7 +140,7 @@ def docs(t):
                 N("Node", "Build", children=[spr("Sprite_build", "fish_map/builds_map_%d/b%d.png" % (i, j))]),
                 tl(80 + j * 20, [pulse("Sprite_build", 80 + j * 20, 1.0, 1.06)]))
     d["Scene_Fish_Map"] = document(scene([
-        pnl("Panel_bg", (720, 1280), bg=[0, 0, 0, 160], touch=True),
+        dim(),
         spr("", "ui/panel_map.png", (360, 640)),
         N("PageView", "PageView_map", (100, 340), mpages, size=[520, 600]),
         proj("ProjectNode_water", "Node_Act_Water.csb", (360, 350)),
@@ -186,7 +190,7 @@ def docs(t):
     stars = [spr("Sprite_star_%d" % k, "ui/star_on.png", (240 + 60 * (k - 1), 660)) for k in range(1, 6)]
     star_bg = [spr("", "ui/star_off.png", (240 + 60 * (k - 1), 660)) for k in range(1, 6)]
     d["Scene_FishInfo"] = document(scene([
-        pnl("Panel_bg", (720, 1280), image="ui/info_bg.png"),
+        pnl("Panel_bg", (720, 1280), image="ui/info_bg.png", dock="fill"),
         spr("", "ui/panel_info.png", (360, 660)),
         img("Image_fish_text", "fish_name/in1.png", (360, 930)),
         img("Image_fish", "fish_items/1.png", (360, 790))] + star_bg + stars + [
@@ -203,7 +207,7 @@ def docs(t):
         spr("Sprite_fish", "fish_show/1.png"), spr("Sprite_point", "ui/point.png", (60, 60))]))
     # aquarium
     d["Scene_FishAquaria"] = document(scene([
-        spr("", "ui/aquarium_bg.png", (360, 640)),
+        spr("", "ui/aquarium_bg.png", (360, 640), dock="fill"),
         N("Node", "Node_ui_down", (0, 0), [
             spr("", "ui/sand.png", (360, 165)),
             proj("ProjectNode_grass", "Node_Act_Grass.csb", (360, 330)),
@@ -212,7 +216,7 @@ def docs(t):
             lbl("AtlasLabel_num", "0", "num_white", (610, 390), t)]),
         btn("Button_0", "ui/btn_pool.png", (440, 260), z=25),
         # Shown only when the aquarium is opened over the fishing page.
-        btn("Button_Close", "ui/btn_close.png", (640, 1100), z=30, visible=False)]), tl(60, []))
+        btn("Button_Close", "ui/btn_close.png", (640, 1100), z=30, visible=False, dock="top")]), tl(60, []))
     d["Node_Act_Grass"] = document(N("Node", "Grass", children=[spr("Sprite_grass", "ui/grass.png")]),
                                    tl(120, [bob("Sprite_grass", (0, 0), 120, 6)]))
     d["Node_Act_GoldPig"] = document(N("Node", "GoldPig", children=[
@@ -258,7 +262,7 @@ def docs(t):
             btn("Button_4", "ui/btn_unlock.png", (360, 290), visible=False)]))
     # stores
     d["Scene_Fish_Store"] = document(scene([
-        spr("", "ui/store_bg.png", (360, 640)), spr("", "ui/panel_store.png", (360, 680)),
+        spr("", "ui/store_bg.png", (360, 640), dock="fill"), spr("", "ui/panel_store.png", (360, 680)),
         spr("Sprite_lives", "ui/offer_lives.png", (200, 770)),
         spr("Sprite_coins", "ui/offer_coins.png", (520, 770)),
         spr("", "ui/text_store.png", (360, 940)),
@@ -276,7 +280,7 @@ def docs(t):
             tl(90, [pulse("Sprite_offer", 90, 1.25, 1.35)]))
     # settings and rate-us
     d["Scene_Set"] = document(scene([
-        spr("", "ui/settings_bg.png", (360, 640)), spr("", "ui/panel_settings.png", (360, 660)),
+        spr("", "ui/settings_bg.png", (360, 640), dock="fill"), spr("", "ui/panel_settings.png", (360, 660)),
         btn("Button_Music", "uiset/bt_music_on.png", (250, 820)),
         spr("", "ui/text_music.png", (250, 730)),
         btn("Button_Sound", "uiset/bt_sound_on.png", (470, 820)),

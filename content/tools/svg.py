@@ -1,5 +1,6 @@
 """Small SVG vocabulary used by the art recipes: documents, colours, text,
 stars and the glossy rounded shapes of the interface."""
+import re
 from xml.sax.saxutils import escape
 
 FONT = "DejaVu Sans"
@@ -95,3 +96,16 @@ def glossy(w, h, color, gid, radius=None, pad=6):
                     "#ffffff", None)
     body = body[:-2] + ' fill-opacity="0.35"/>' if False else body
     return defs, body.replace('fill="#ffffff"/>', 'fill="#ffffff" fill-opacity="0.3"/>')
+
+
+def bleed(svgdoc, top=0, bottom=0, top_fill="none", bottom_fill="none"):
+    """The same drawing with `top` and `bottom` extra pixels of plain colour
+    above and below it, for screens taller than the design: the layouts keep
+    the drawing's own part where it was and the margins fill the rest."""
+    m = re.search(r'width="(\d+)" height="(\d+)" viewBox="0 0 \d+ \d+"', svgdoc)
+    w, h = int(m.group(1)), int(m.group(2))
+    svgdoc = svgdoc.replace(m.group(0), 'width="%d" height="%d" viewBox="0 %d %d %d"' % (
+        w, h + top + bottom, -top, w, h + top + bottom), 1)
+    margins = ('<rect y="%d" width="%d" height="%d" fill="%s"/>' % (-top, w, top + 1, top_fill) +
+               '<rect y="%d" width="%d" height="%d" fill="%s"/>' % (h - 1, w, bottom + 1, bottom_fill))
+    return svgdoc.replace("</defs>", "</defs>" + margins, 1)

@@ -222,12 +222,37 @@ const Field kFields[] = {
      [](Node* n, const Value& v) { return v.IsBool() && (n->setVisible(v.GetBool()), true); }},
 };
 
+float g_extraScreenHeight = 0;
+
+// "dock": where a node goes on a screen taller than the documents' design
+// height. "top" keeps its distance to the top edge; "fill" keeps both edges,
+// growing by the extra height with its bottom edge in place.
+void applyDock(Node* n, const Value& obj, Build& b)
+{
+    const Value* v = member(obj, "dock");
+    if (!v) return;
+    std::string_view dock = v->IsString() ? std::string_view(v->GetString()) : std::string_view();
+    const float extra = g_extraScreenHeight;
+    if (dock == "top") {
+        n->setPositionY(n->getPositionY() + extra);
+    } else if (dock == "fill") {
+        if (std::string_view(n->getTypeName()) == "TextAtlas") return; // its size follows its text
+        if (auto* iv = dynamic_cast<ImageView*>(n)) iv->ignoreContentAdaptWithSize(false);
+        Size s = n->getContentSize();
+        n->setContentSize(Size(s.width, s.height + extra));
+        n->setPositionY(n->getPositionY() + n->getAnchorPoint().y * extra);
+    } else {
+        badField(b, "dock", "\"top\" or \"fill\"");
+    }
+}
+
 void applyFields(Node* n, const Value& obj, Build& b)
 {
     for (const Field& f : kFields) {
         const Value* v = member(obj, f.key);
         if (v && !f.set(n, *v)) badField(b, f.key, f.expected);
     }
+    applyDock(n, obj, b);
 }
 
 // --- node types: name → factory ------------------------------------------------
@@ -394,6 +419,16 @@ RefPtr<Node> buildDocument(const std::string& docPath, Build& b, std::shared_ptr
 }
 
 } // namespace
+
+void LayoutLoader::setExtraScreenHeight(float extra)
+{
+    g_extraScreenHeight = extra > 0 ? extra : 0;
+}
+
+float LayoutLoader::getExtraScreenHeight()
+{
+    return g_extraScreenHeight;
+}
 
 std::string LayoutLoader::documentPathFor(const std::string& name)
 {

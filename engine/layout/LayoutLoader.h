@@ -27,6 +27,12 @@
 //  - A document that embeds itself, directly or through others (or nests
 //    deeper than kMaxDepth), is refused: the whole createNode returns null
 //    and one line names the chain ("a.json -> b.json -> a.json").
+//  - "dock" ("top" or "fill") places a node on a screen taller than the
+//    documents' design height by the extra height set with
+//    setExtraScreenHeight (0 by default): "top" raises it by that much,
+//    "fill" grows its height by it and keeps its bottom edge. It is applied
+//    once, when the node is built, after the other fields; a timeline's
+//    position track on the same node replaces it, so dock a container.
 //  - createTimeline returns null without a log when the document has no
 //    "timeline"; timelines are built once per document and cloned per call.
 #include "engine/base/Ref.h"
@@ -47,6 +53,10 @@ class LayoutLoader {
     static RefPtr<Node> createNode(const std::string& resourceName);
     // The document's timeline (a fresh one per call), or null.
     static RefPtr<ActionTimeline> createTimeline(const std::string& resourceName);
+    // The design height a tall screen shows beyond the documents' own (0 or
+    // more); later builds dock to it.
+    static void setExtraScreenHeight(float extra);
+    static float getExtraScreenHeight();
     // Forgets every parsed document.
     static void clearCache();
 };

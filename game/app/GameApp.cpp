@@ -1,6 +1,7 @@
 #include "game/app/GameApp.h"
 
 #include "engine/file/FileUtils.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
@@ -98,6 +99,8 @@ bool GameApp::applicationDidFinishLaunching()
     } else {
         view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
     }
+    // Layouts dock their top bars and backgrounds to the height shown.
+    eng::LayoutLoader::setExtraScreenHeight(static_cast<float>(uiData::mobileOffY));
 
     if (g_useRealClock && !g_clockStarted.exchange(true)) std::thread(&GameApp::TimeThread).detach();
 

@@ -250,3 +250,38 @@ TEST_F(LayoutLoaderTest, DocumentsAreParsedOncePerFile)
     EXPECT_FALSE(LayoutLoader::createNode("cached.csb"));
     fs::remove_all(dir);
 }
+
+// On a taller screen "top" keeps a node's distance to the top edge and
+// "fill" covers the whole height with the bottom edge in place (a centred
+// sprite grows about a centre raised by half); without extra height the
+// document builds as authored, and an unknown dock is logged and ignored.
+TEST_F(LayoutLoaderTest, DockFollowsTheExtraScreenHeight)
+{
+    struct Case {
+        float extra;
+        float topY, dimH, bgY, bgH, pageH;
+    } cases[] = {
+        {0, 1200, 1280, 640, 1280, 1280},
+        {160, 1360, 1440, 720, 1440, 1440},
+    };
+    for (const Case& c : cases) {
+        LayoutLoader::setExtraScreenHeight(c.extra);
+        RefPtr<Node> root = LayoutLoader::createNode("docked.csb");
+        ASSERT_TRUE(root);
+        EXPECT_FLOAT_EQ(root->getChildByName("Top")->getPositionY(), c.topY) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Top")->getPositionX(), 10) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Dim")->getContentSize().height, c.dimH) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Dim")->getPositionY(), 0) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Bg")->getPositionY(), c.bgY) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Bg")->getContentSize().height, c.bgH) << c.extra;
+        auto* pager = dynamic_cast<PageView*>(root->getChildByName("Pager"));
+        ASSERT_TRUE(pager);
+        EXPECT_FLOAT_EQ(pager->getItem(0)->getContentSize().height, c.pageH) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Plain")->getPositionY(), 100) << c.extra;
+        EXPECT_FLOAT_EQ(root->getChildByName("Odd")->getPositionY(), 100) << c.extra;
+        EXPECT_FLOAT_EQ(root->getContentSize().height, 1280) << "the root keeps the design size";
+    }
+    EXPECT_EQ(loggedContaining("\"dock\""), 2); // once per build
+    LayoutLoader::setExtraScreenHeight(-5);
+    EXPECT_FLOAT_EQ(LayoutLoader::getExtraScreenHeight(), 0);
+}

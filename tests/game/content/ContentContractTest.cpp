@@ -8,6 +8,7 @@
 #include "engine/timeline/ActionTimeline.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -381,7 +382,9 @@ TEST_F(ContentContract, EveryNamedImageDecodes)
         ASSERT_TRUE(tex) << name << " does not decode";
         EXPECT_GT(tex->getPixelsWide(), 0);
     }
-    // Sea tiles stack without a gap: both are 720 x 1520.
+    // Sea tiles stack without a gap: both are 720 x 1520, with a margin above
+    // that overlaps the tile above (and covers tall screens). The margin is
+    // the plain colour of the tile's bottom row, so the overlap shows no seam.
     for (int m = 0; m < 5; ++m) {
         for (int k = 0; k < 2; ++k) {
             std::string name = fmt("fish_map/map_%d_sea_%d.png", m, k);
@@ -389,7 +392,18 @@ TEST_F(ContentContract, EveryNamedImageDecodes)
             eng::RefPtr<eng::Texture> tex = eng::Texture::createWithImageData(bytes.data(), bytes.size(), name);
             ASSERT_TRUE(tex);
             EXPECT_EQ(tex->getPixelsWide(), 720) << name;
-            EXPECT_EQ(tex->getPixelsHigh(), 1520) << name;
+            const int h = tex->getPixelsHigh(), margin = h - 1520;
+            ASSERT_GE(margin, 0) << name;
+            const std::vector<unsigned char>& px = tex->getPixels();
+            auto at = [&](int x, int row) { return &px[(static_cast<size_t>(row) * 720 + x) * 4]; };
+            const unsigned char* bottom = at(360, h - 1);
+            int off = 0;
+            for (int row = 0; row < margin; ++row)
+                for (int x = 0; x < 720; x += 7)
+                    off += std::abs(at(x, row)[0] - bottom[0]) + std::abs(at(x, row)[1] - bottom[1]) +
+                               std::abs(at(x, row)[2] - bottom[2]) >
+                           6;
+            EXPECT_EQ(off, 0) << name << ": its top margin is not the plain colour of its bottom edge";
         }
     }
 }

@@ -164,10 +164,12 @@ void LayerFishAquaria::btGetCoinByVideo()
     uiRms::writeRMS();
 }
 
-bool LayerFishAquaria::onTouchBegan(eng::Touch*, eng::Event*)
+bool LayerFishAquaria::onTouchBegan(eng::Touch* touch, eng::Event*)
 {
-    // As a page it never claims a touch, so the pager receives the swipe.
-    return asPopup;
+    // As a page it never claims a touch, so the pager receives the swipe; as
+    // the popup over the fishing page it claims the touches on that page
+    // only, which the player may leave by the bottom bar.
+    return asPopup && isTouchOnLayer(touch);
 }
 void LayerFishAquaria::onTouchMoved(eng::Touch*, eng::Event*) {}
 void LayerFishAquaria::onTouchEnded(eng::Touch*, eng::Event*) {}

@@ -50,6 +50,7 @@ bool LayerSet::init()
     music->setm_bPlayMusic(music->getm_bPlayMusic());
     music->setm_bPlayEffect(music->getm_bPlayEffect());
     showSwitches();
+    if (closeButton_) closeButton_->setVisible(asPopup_);
 
     bindButtons(kWebButtonCount, buttonList, &buttonPosList, {.search = ButtonSearch::InButtonNode});
     return true;
@@ -104,15 +105,24 @@ void LayerSet::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType t
     if (auto* app = eng::Application::getInstance()) app->openURL(kWebPages[id]);
 }
 
-void LayerSet::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
+void LayerSet::showAsPopup()
 {
-    closeOnRelease(sender, type);
+    asPopup_ = true;
+    if (closeButton_) closeButton_->setVisible(true);
 }
 
-// As a page of the pager touches pass on, so it can be swiped.
-bool LayerSet::onTouchBegan(eng::Touch*, eng::Event*)
+void LayerSet::menuCloseCallback(eng::Ref* sender, eng::Widget::TouchEventType type)
 {
-    return asPopup_;
+    // The page lives as long as the pager; only the popup closes.
+    if (asPopup_) closeOnRelease(sender, type);
+}
+
+// As a page of the pager touches pass on, so it can be swiped. The popup
+// claims the touches on its own page only: the player may leave that page
+// by the bottom bar while it is open.
+bool LayerSet::onTouchBegan(eng::Touch* touch, eng::Event*)
+{
+    return asPopup_ && isTouchOnLayer(touch);
 }
 void LayerSet::onTouchMoved(eng::Touch*, eng::Event*) {}
 void LayerSet::onTouchEnded(eng::Touch*, eng::Event*) {}

@@ -39,7 +39,8 @@ class LayerSet : public LayerBase {
 
     // Opened over the fishing page rather than as the pager's page: claims
     // the touches that reach it, so the page below cannot be played blind.
-    void showAsPopup() { asPopup_ = true; }
+    // The popup over the fishing page, with its close button; the page has none.
+    void showAsPopup();
     bool isPopup() const { return asPopup_; }
 
     eng::Button* getSoundButton() const { return soundButton_; }

@@ -39,6 +39,14 @@ void LayerBase::uiExitActionEnd(eng::Node*)
     removeFromParentAndCleanup(true);
 }
 
+bool LayerBase::isTouchOnLayer(eng::Touch* touch) const
+{
+    if (!touch) return false;
+    eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    const eng::Size& s = getContentSize();
+    return p.x >= 0 && p.y >= 0 && p.x < s.width && p.y < s.height;
+}
+
 int LayerBase::buttonIndex(const ButtonList& buttons, eng::Ref* sender)
 {
     for (size_t i = 0; i < buttons.size(); ++i)

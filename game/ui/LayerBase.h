@@ -52,6 +52,10 @@ class LayerBase : public eng::Layer {
         const char* reportMissingIn = nullptr; // layout file: logs "<file>: no Button_<i>" per missing one
     };
 
+    // Whether `touch` lands on this layer's own rectangle as it is shown (a
+    // popup on a page of the pager is off screen while another page shows).
+    bool isTouchOnLayer(eng::Touch* touch) const;
+
     // Index of sender in buttons, or -1.
     static int buttonIndex(const ButtonList& buttons, eng::Ref* sender);
     // Press effect (0.3 s from 0.9) and the click sound.

@@ -3,6 +3,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/LayerFishing.h"
 #include "game/screens/LayerFishAquaria.h"
+#include "game/screens/LayerFishInfo.h"
 #include "game/screens/LayerSet.h"
 #include "game/state/uiDataTime.h"
 #include "tests/game/screens/LayerFishHomeTestFixture.h"
@@ -208,4 +209,54 @@ TEST_F(HomeTest, SettingsOpenedOverTheFishingPageClaimTouches)
     tap(home->fishingPage->getButton(4)); // hidden under the settings
     EXPECT_EQ(home->fishingPage->getRoundState(), 0);
     EXPECT_EQ(uiData::fishLifeNum, lives);
+}
+
+// A popup opened over the fishing page stays there when the player leaves
+// by the bottom bar; the page the player goes to takes its own touches: the
+// pager swipes, and the collection page's buttons work.
+TEST_F(HomeTest, PopupsOverTheFishingPageClaimNothingOnOtherPages)
+{
+    const int openers[] = {0, 3}; // the settings button, the aquarium button
+    for (int opener : openers) {
+        if (opener != openers[0]) {
+            TearDown();
+            SetUp();
+        }
+        uiData::fishTeachIndex = 100;
+        for (int i = 0; i < 3; ++i)
+            uiData::fishInfoBox[i] = {i + 1, 1};
+        startHome();
+        tap(home->fishingPage->getButton(opener));
+        ASSERT_EQ(home->fishingPage->getChildren().back()->getLocalZOrder(), 9999) << opener;
+        tap(home->buttonList[1].get()); // to the collection page
+        step(30);
+        ASSERT_EQ(home->pageView->getCurrentPageIndex(), 1) << opener;
+
+        // The collection's next button moves its selection.
+        const int before = home->fishInfoPage->getSelectIndex();
+        tap(home->fishInfoPage->buttonList[2].get());
+        EXPECT_EQ(home->fishInfoPage->getSelectIndex(), before + 1) << opener;
+        swipe(eng::Vec2(600, 900), -400);
+        EXPECT_EQ(home->pageView->getCurrentPageIndex(), 2) << opener;
+    }
+}
+
+// The settings page has no close button: the page lives as long as the pager.
+TEST_F(HomeTest, SettingsPageCannotCloseItself)
+{
+    uiData::fishTeachIndex = 100;
+    startHome();
+    tap(home->buttonList[4].get());
+    step(30);
+    LayerSet* page = nullptr;
+    for (auto& c : home->pageView->getItem(4)->getChildren())
+        if (auto* s = dynamic_cast<LayerSet*>(c.get())) page = s;
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->getCloseButton(), nullptr);
+    EXPECT_FALSE(page->getCloseButton()->isVisible());
+    page->menuCloseCallback(page->getCloseButton(), eng::Widget::TouchEventType::BEGAN);
+    page->menuCloseCallback(page->getCloseButton(), eng::Widget::TouchEventType::ENDED);
+    step(40);
+    EXPECT_EQ(page->getParent(), home->pageView->getItem(4));
+    EXPECT_FLOAT_EQ(page->rootNode->getScaleX(), 1.0f);
 }

@@ -141,6 +141,7 @@ def sea_tile(th, variant):
 def home_bg(th):
     d = lingrad("sky", [(0, th["sky_top"]), (1, th["sky_low"])])
     d += lingrad("sea", [(0, th["sea_top"]), (1, th["sea"])])
+    d += lingrad("ray", [(0, "#ffffff", 0.07), (0.6, "#ffffff", 0.04), (1, "#ffffff", 0)])
     s = '<rect width="720" height="460" fill="url(#sky)"/>'
     sc = th["scenery"]
     s += '<circle cx="600" cy="120" r="56" fill="#fff4a3" fill-opacity="0.9"/>'
@@ -172,7 +173,7 @@ def home_bg(th):
     s += ('<path d="M0,450 Q45,435 90,450 T180,450 T270,450 T360,450 T450,450 T540,450 '
           'T630,450 T720,450 L720,470 L0,470 Z" fill="#ffffff" fill-opacity="0.45"/>')
     for i in range(6):
-        s += ('<path d="M%d,500 L%d,1100 L%d,1100 L%d,500 Z" fill="#ffffff" fill-opacity="0.05"/>'
+        s += ('<path d="M%d,470 L%d,1100 L%d,1100 L%d,470 Z" fill="url(#ray)"/>'
               % (60 + i * 120, i * 120 - 80, i * 120 + 10, 120 + i * 120))
     return doc(720, 1280, s, d)
 
@@ -429,7 +430,7 @@ def jobs(t):
         add("fish_home/btItem%d_1.png" % (i + 1), tab_svg(i, True))
         add("fish_home/btItem%d_2.png" % (i + 1), tab_svg(i, False))
     # panels and texts
-    panels = {"newfish": "NEW FISH!", "box": "TREASURE!", "win": "GREAT CATCH!",
+    panels = {"newfish": "NEW FISH!", "box": "TREASURE!", "win": "GREAT CATCH!", "win_lost": "NO LUCK THIS TIME",
               "power": "FREE LIVES", "gold": "FREE COINS", "rate": "ENJOYING?",
               "privacy": "WELCOME", "settings": "SETTINGS", "map": "SEA MAP",
               "select_role": "FISHERS", "select_ship": "BOATS", "store": "SHOP",
@@ -520,6 +521,7 @@ def jobs(t):
                        ("gold", ["Watch a short video", "to get 50K coins."]),
                        ("box", ["Watch a short video", "to open the chest."])):
         add("ui/text_%s.png" % key, multiline_svg(500, 100, lines, 30, "#3a2a1a"))
+    add("ui/text_max.png", label_svg(110, 44, "MAX", 32, "#ffd23f", "#6b3e00"))
     add("ui/text_music.png", label_svg(220, 60, "Music", 38, "#ffffff", "#1b3a5c"))
     add("ui/text_sound.png", label_svg(220, 60, "Sound", 38, "#ffffff", "#1b3a5c"))
     add("uiset/bt_music_on.png", round_button(120, "#2ecc71", icons.note(60, 58, 64)))

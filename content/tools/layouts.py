@@ -211,23 +211,25 @@ def hook_fish_doc():
 def fishing_doc(t):
     top = N("Node", "Node_ui_top", (0, 0), dock="top", children=[
         spr("", "ui/bar.png", (190, 1205)), spr("", "ui/coin.png", (90, 1205)),
-        lbl("AtlasLabel_coin", "1000", "num_coin", (205, 1205), t),
+        lbl("AtlasLabel_coin", "1000", "num_coin", (205, 1205), t, maxWidth=170),
         spr("", "ui/bar.png", (455, 1205)), spr("", "ui/heart.png", (355, 1207)),
-        lbl("AtlasLabel_life_num", "30/30", "num_white", (470, 1205), t),
+        lbl("AtlasLabel_life_num", "30/30", "num_white", (470, 1205), t, maxWidth=170),
         lbl("AtlasLabel_life_time", "30/00", "num_time", (470, 1158), t),
         btn("Button_0", "ui/btn_settings.png", (630, 1205)),
         btn("Button_1", "ui/btn_line.png", (125, 1070), [
-            lbl("AtlasLabel_line_m", "10", "num_white", (100, 62), t, scale=0.7),
-            spr("", "ui/coin.png", (36, 24), scale=0.5),
-            lbl("AtlasLabel_line_coin", "100", "num_coin", (100, 24), t, scale=0.7),
+            lbl("AtlasLabel_line_m", "10", "num_white", (100, 62), t, scale=0.7, maxWidth=140),
+            spr("Sprite_coin", "ui/coin.png", (36, 24), scale=0.5),
+            lbl("AtlasLabel_line_coin", "100", "num_coin", (100, 24), t, scale=0.7, maxWidth=140),
+            spr("Sprite_max", "ui/text_max.png", (85, 24), visible=False),
             spr("Sprite_new", "ui/new.png", (160, 118))], disabled="ui/btn_line_off.png"),
         btn("Button_2", "ui/btn_hook.png", (310, 1070), [
-            lbl("AtlasLabel_hook_num", "1", "num_white", (100, 62), t, scale=0.7),
-            spr("", "ui/coin.png", (36, 24), scale=0.5),
-            lbl("AtlasLabel_hook_coin", "100", "num_coin", (100, 24), t, scale=0.7),
+            lbl("AtlasLabel_hook_num", "1", "num_white", (100, 62), t, scale=0.7, maxWidth=140),
+            spr("Sprite_coin", "ui/coin.png", (36, 24), scale=0.5),
+            lbl("AtlasLabel_hook_coin", "100", "num_coin", (100, 24), t, scale=0.7, maxWidth=140),
+            spr("Sprite_max", "ui/text_max.png", (85, 24), visible=False),
             spr("Sprite_new", "ui/new.png", (160, 118))], disabled="ui/btn_hook_off.png"),
         btn("Button_3", "ui/btn_tank.png", (620, 1085), [
-            lbl("AtlasLabel_fish_num", "0", "num_white", (52, 14), t, scale=0.7),
+            lbl("AtlasLabel_fish_num", "0", "num_white", (52, 14), t, scale=0.7, maxWidth=128),
             spr("Sprite_new", "ui/point.png", (92, 92))]),
         btn("Button_6", "ui/btn_role.png", (620, 965), disabled="ui/btn_role_off.png"),
         btn("Button_7", "ui/btn_ship.png", (620, 850), disabled="ui/btn_ship_off.png"),
@@ -240,7 +242,7 @@ def fishing_doc(t):
         proj("ProjectNode_fish_1", "Node_Act_Fish1.csb", (0, 560)),
         proj("ProjectNode_fish_2", "Node_Act_Fish2.csb", (0, 420)),
         N("Node", "Node_FishingRole_Pos", (360, 830)),
-        spr("Sprite_hook_pos", "hook/hook_0.png", (470, 760), visible=False),
+        spr("Sprite_hook_pos", "hook/hook_0.png", (556, 1062), visible=False),
         top,
         btn("Button_4", "ui/btn_play.png", (360, 330)),
         btn("Button_5", "ui/btn_box.png", (600, 330), [

@@ -5,7 +5,7 @@ from layouts import (N, bob, btn, dim, document, img, lbl, pnl, proj, pulse, sce
 
 def pop(target, dur=100):
     """Pop in, hold, float up and fade: the one-shot notices."""
-    return [track(target, "scale", [(0, 0.2, "sineOut"), (12, 1.15, "sineInOut"), (20, 1.0)]),
+    return [track(target, "scale", [(0, 0.2, "sineOut"), (12, 1.06, "sineInOut"), (20, 1.0)]),
             track(target, "position", [(0, [0, 0]), (60, [0, 0], "sineIn"), (dur, [0, 80])]),
             track(target, "opacity", [(0, 255), (70, 255), (dur, 0)])]
 
@@ -32,13 +32,14 @@ def docs(t):
         d[name] = document(N("Node", name, children=[spr("Sprite_note", "ui/note_%s.png" % note)]),
                            tl(100, pop("Sprite_note")))
     # fishing page pieces
-    d["Node_HookFishNum"] = document(N("Node", "HookFishNum", children=[
-        spr("", "ui/bar.png", (-150, -75), scale=[0.75, 1]), spr("", "hook/hook_0.png", (-215, -75), scale=0.7),
-        lbl("AtlasLabel_num", "0/1", "num_white", (-140, -75), t)]))
+    # Top left, across from the depth rulers' labels on the right.
+    d["Node_HookFishNum"] = document(N("Node", "HookFishNum", children=[N("Node", "Node_badge", dock="top", children=[
+        spr("", "ui/bar.png", (-600, -75), scale=[0.75, 1]), spr("", "hook/hook_0.png", (-665, -75), scale=0.7),
+        lbl("AtlasLabel_num", "0/1", "num_white", (-590, -75), t, maxWidth=110)])]))
     d["Node_Act_GoldHook"] = document(N("Node", "GoldHook", children=[
         spr("Sprite_glow", "fish_items/glow.png", (0, 40), scale=[11, 2], opacity=140),
-        spr("Sprite_note", "ui/note_gold.png", (0, 470))]),
-        tl(60, [pulse("Sprite_note", 60, 1.0, 1.08),
+        spr("Sprite_note", "ui/note_gold.png", (0, 62), scale=0.8)]),
+        tl(60, [pulse("Sprite_note", 60, 0.8, 0.86),
                 track("Sprite_glow", "opacity", [(0, 90, "sineInOut"), (30, 180, "sineInOut"), (60, 90)])]))
     for k, (fid, y, n, speed) in ((1, (4, 0, 4, 900)), (2, (8, 0, 3, 1100))):
         kids = [spr("Sprite_%d" % i, "fish_items/%d.png" % fid, (i * 80, (i % 2) * 34), scale=0.5)
@@ -58,19 +59,22 @@ def docs(t):
         spr("", "ui/note_m.png", (-74, 34), scale=0.6)]))
     for v, (atlas, icon) in enumerate((("num_score", None), ("num_gold", "ui/star_on.png"),
                                        ("num_red", "ui/heart.png"))):
-        kids = [lbl("AtlasLabel_add_score", ".50", atlas, (0, 0), t)]
+        kids = [lbl("AtlasLabel_add_score", ".50", atlas, (0, 0), t, maxWidth=300)]
         if icon:
             kids.insert(0, spr("", icon, (-(1.5 * t["atlases"][atlas][0] + 34), 0)))
+        # The catch popups (0, 1) start above the hooked fish and rise at
+        # the sea's own pace (10 a frame), so the catch never covers them.
+        rise = [(0, [0, 90]), (60, [0, 690])] if v < 2 else [(0, [0, 0], "sineOut"), (60, [0, 90])]
         d["Node_Add_Score_%d" % v] = document(N("Node", "AddScore", children=[
             N("Node", "Node_Text", children=kids)]), tl(60, [
-                track("Node_Text", "position", [(0, [0, 0], "sineOut"), (60, [0, 90])]),
+                track("Node_Text", "position", rise),
                 track("Node_Text", "scale", [(0, 0.4, "sineOut"), (10, 1.2), (18, 1.0)]),
                 track("Node_Text", "opacity", [(0, 255), (45, 255), (60, 0)])]))
     for g in (0, 1):
         d["Node_Add_FishCoin_%d" % g] = document(N("Node", "FishCoin", children=[
             spr("", "ui/coin.png", (-60, 0), scale=0.8),
             lbl("AtlasLabel_add_score", ".50", "num_score" if g == 0 else "num_gold", (20, 0), t,
-                scale=0.8)]))
+                scale=0.8, maxWidth=200)]))
     # tutorial
     spots = {0: ((360, 330), "ui/stencil_round.png", (360, 560)),
              2: ((125, 1070), "ui/stencil_rect.png", (360, 880)),
@@ -103,9 +107,10 @@ def docs(t):
                 [spr("Sprite_point", "ui/point.png", (100, 100), visible=False)] if i in (1, 3) else [])
             for i in range(5)]
     coin = btn("Button_5", "ui/bar.png", (190, 1205), dock="top", children=[
-        spr("", "ui/coin.png", (20, 32)), lbl("AtlasLabel_coin", "1000", "num_coin", (135, 32), t)])
+        spr("", "ui/coin.png", (20, 32)), lbl("AtlasLabel_coin", "1000", "num_coin", (135, 32), t, maxWidth=170)])
     life = btn("Button_6", "ui/bar.png", (455, 1205), dock="top", children=[
-        spr("", "ui/heart.png", (20, 34)), lbl("AtlasLabel_life_num", "30/30", "num_white", (135, 32), t),
+        spr("", "ui/heart.png", (20, 34)),
+        lbl("AtlasLabel_life_num", "30/30", "num_white", (135, 32), t, maxWidth=170),
         lbl("AtlasLabel_life_time", "30/00", "num_time", (135, -15), t)])
     # Each page draws only inside itself, so a page's fish never swim over its neighbour.
     pages = [pnl("Panel_page_%d" % i, (720, 1280), clip=True) for i in range(5)]
@@ -117,7 +122,8 @@ def docs(t):
                                           for i, (x, y) in enumerate(((-60, 10), (50, 30), (0, -20),
                                                                       (-30, 50), (70, -10)))]),
         N("Node", "Node_Text", (0, -70), [spr("", "ui/coin.png", (-80, 0)),
-                                          lbl("AtlasLabel_add_score", "100", "num_score", (20, 0), t)])]),
+                                          lbl("AtlasLabel_add_score", "100", "num_score", (20, 0), t,
+                                              maxWidth=160)])]),
         tl(70, [track("Node_coins", "scale", [(0, 0.2, "sineOut"), (20, 1.4), (70, 1.0)]),
                 track("Node_coins", "position", [(0, [0, 0]), (40, [0, 0], "sineIn"), (70, [-170, 440])]),
                 track("Node_coins", "opacity", [(0, 255), (60, 255), (70, 0)]),
@@ -151,17 +157,18 @@ def docs(t):
     d["Node_Act_Water"] = document(N("Node", "Water", children=[
         spr("Sprite_b%d" % i, "fish_items/bubble.png", (x, 0), scale=0.4) for i, x in
         enumerate((-200, -60, 90, 210))]), tl(120, [
-            track("Sprite_b%d" % i, "position", [(0, [x, 0]), (120, [x, 520])]) for i, x in
+            track("Sprite_b%d" % i, "position", [(0, [x, 140]), (120, [x, 390])]) for i, x in
             enumerate((-200, -60, 90, 210))] + [
-            track("Sprite_b%d" % i, "opacity", [(0, 0), (20, 255), (100, 255), (120, 0)]) for i in range(4)]))
+            track("Sprite_b%d" % i, "opacity", [(0, 0), (20, 255), (90, 255), (120, 0)]) for i in range(4)]))
     # round result, new fish, treasure box
     for r in t["roles"]:
         d["Scene_Win_%d" % r["id"]] = document(scene([
-            dim(), spr("", "ui/panel_win.png", (360, 640)),
+            dim(), spr("Sprite_panel_win", "ui/panel_win.png", (360, 640)),
+            spr("Sprite_panel_lost", "ui/panel_win_lost.png", (360, 640), visible=False),
             spr("Sprite_fisher", "role/fisher_%d.png" % r["id"], (360, 800), scale=1.2),
             spr("", "ui/bar.png", (360, 620), scale=[1.4, 1.15]),
             spr("", "ui/coin.png", (228, 620), scale=1.1),
-            lbl("AtlasLabel_coin", "0", "num_gold", (272, 620), t, anchor=[0, 0.5]),
+            lbl("AtlasLabel_coin", "0", "num_gold", (272, 620), t, anchor=[0, 0.5], maxWidth=240),
             btn("Button_0", "ui/btn_collect.png", (360, 450)),
             btn("Button_1", "ui/btn_double.png", (360, 335))]),
             tl(60, [bob("Sprite_fisher", (360, 800), 60, 10)]))
@@ -172,7 +179,7 @@ def docs(t):
         img("Image_fish", "fish_items/1.png", (360, 740)),
         spr("", "ui/bar.png", (360, 575), scale=[1.4, 1.15]),
         spr("", "ui/coin.png", (228, 575), scale=1.1),
-        lbl("AtlasLabel_coin", "100", "num_gold", (272, 575), t, anchor=[0, 0.5]),
+        lbl("AtlasLabel_coin", "100", "num_gold", (272, 575), t, anchor=[0, 0.5], maxWidth=240),
         btn("Button_0", "ui/btn_collect.png", (360, 450)),
         btn("Button_1", "ui/btn_x10.png", (360, 335))]),
         tl(90, [pulse("Sprite_glow", 90, 5.5, 6.5), bob("Image_fish", (360, 740), 90, 12)]))
@@ -187,7 +194,8 @@ def docs(t):
         btn("Button_1", "ui/btn_open.png", (360, 400))]),
         tl(60, [pulse("Sprite_chest", 60, 1.25, 1.35)]))
     # collection
-    stars = [spr("Sprite_star_%d" % k, "ui/star_on.png", (240 + 60 * (k - 1), 660)) for k in range(1, 6)]
+    stars = [spr("Sprite_star_%d" % k, "ui/star_on.png", (240 + 60 * (k - 1), 660), visible=False)
+             for k in range(1, 6)]
     star_bg = [spr("", "ui/star_off.png", (240 + 60 * (k - 1), 660)) for k in range(1, 6)]
     d["Scene_FishInfo"] = document(scene([
         pnl("Panel_bg", (720, 1280), image="ui/info_bg.png", dock="fill"),
@@ -213,7 +221,7 @@ def docs(t):
             proj("ProjectNode_grass", "Node_Act_Grass.csb", (360, 330)),
             proj("ProjectNode_GoldPig", "Node_Act_GoldPig.csb", (130, 380)),
             spr("", "ui/bar.png", (590, 390), scale=[0.6, 1]), spr("", "ui/btn_tank.png", (530, 392), scale=0.5),
-            lbl("AtlasLabel_num", "0", "num_white", (610, 390), t)]),
+            lbl("AtlasLabel_num", "0", "num_white", (610, 390), t, maxWidth=90)]),
         btn("Button_0", "ui/btn_pool.png", (440, 260), z=25),
         # Shown only when the aquarium is opened over the fishing page.
         btn("Button_Close", "ui/btn_close.png", (640, 1100), z=30, visible=False, dock="top")]), tl(60, []))
@@ -222,7 +230,7 @@ def docs(t):
     d["Node_Act_GoldPig"] = document(N("Node", "GoldPig", children=[
         spr("Sprite_pig", "ui/pig.png"),
         spr("", "ui/bar.png", (0, -95), scale=[0.7, 0.9]),
-        lbl("AtlasLabel_coin", "1000", "num_coin", (0, -95), t)]), tl(90, [
+        lbl("AtlasLabel_coin", "1000", "num_coin", (0, -95), t, maxWidth=150)]), tl(90, [
             track("Sprite_pig", "scale", [(0, 1.0, "sineInOut"), (30, [1.03, 0.97], "sineInOut"), (60, 1.0),
                                           (61, 1.0, "sineOut"), (72, 1.25, "sineIn"), (90, 1.0)])], [("animation0", 0, 60),
                                                                    ("animation1", 61, 90)]))

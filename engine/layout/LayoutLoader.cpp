@@ -306,6 +306,7 @@ const std::unordered_map<std::string_view, Factory> kFactories = {
          auto t = TextAtlas::create();
          t->setProperty(str(obj, "text", b), str(obj, "atlas", b), integer(obj, "charWidth", 0, b),
                         integer(obj, "charHeight", 0, b), str(obj, "startChar", b));
+         t->setMaxWidth(static_cast<float>(integer(obj, "maxWidth", 0, b)));
          return t;
      }},
     {"Panel",

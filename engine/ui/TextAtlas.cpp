@@ -33,9 +33,17 @@ void TextAtlas::setString(const std::string& text)
     updateSize();
 }
 
+void TextAtlas::setMaxWidth(float width)
+{
+    maxWidth_ = width > 0 ? width : 0;
+    updateSize();
+}
+
 void TextAtlas::updateSize()
 {
-    setContentSize(Size(static_cast<float>(text_.size() * itemWidth_), static_cast<float>(itemHeight_)));
+    float natural = static_cast<float>(text_.size()) * static_cast<float>(itemWidth_);
+    fit_ = maxWidth_ > 0 && natural > maxWidth_ ? maxWidth_ / natural : 1;
+    setContentSize(Size(natural * fit_, static_cast<float>(itemHeight_)));
 }
 
 void TextAtlas::draw(Renderer& r, const Affine& m, float opacity)
@@ -45,11 +53,12 @@ void TextAtlas::draw(Renderer& r, const Affine& m, float opacity)
     int rows = texture_->getPixelsHigh() / itemHeight_;
     if (cols <= 0 || rows <= 0) return;
     float w = static_cast<float>(itemWidth_), h = static_cast<float>(itemHeight_);
+    float dw = w * fit_, dh = h * fit_, y = (h - dh) / 2;
     for (size_t i = 0; i < text_.size(); ++i) {
         int glyph = static_cast<int>(static_cast<unsigned char>(text_[i])) - startChar_;
         if (glyph < 0 || glyph >= cols * rows) continue;
         Rect tex(static_cast<float>(glyph % cols) * w, static_cast<float>(glyph / cols) * h, w, h);
-        drawTexturedQuad(r, texture_.get(), m, Rect(static_cast<float>(i) * w, 0, w, h), tex, color_, opacity);
+        drawTexturedQuad(r, texture_.get(), m, Rect(static_cast<float>(i) * dw, y, dw, dh), tex, color_, opacity);
     }
 }
 

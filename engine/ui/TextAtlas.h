@@ -4,6 +4,9 @@
 // itemHeight) is the character startChar + i. Each character takes
 // itemWidth; characters outside the strip draw nothing but keep their
 // width. Content size = characters × itemWidth by itemHeight.
+// With a maximum width, a text wider than it is drawn smaller, keeping its
+// proportions, so it stays inside the frame it is authored in: the content
+// size is then maxWidth by itemHeight and the glyphs are centred vertically.
 #include "engine/render/Texture.h"
 #include "engine/ui/Widget.h"
 
@@ -23,6 +26,11 @@ class TextAtlas : public Widget {
                      const std::string& startCharMap);
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    // 0 (the default): no limit.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return maxWidth_; }
+    // How much the text is drawn smaller to fit (1 when it fits as it is).
+    float getFitScale() const { return fit_; }
     Texture* getTexture() const { return texture_.get(); }
 
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
@@ -33,6 +41,8 @@ class TextAtlas : public Widget {
     RefPtr<Texture> texture_;
     int itemWidth_ = 0, itemHeight_ = 0;
     unsigned char startChar_ = 0;
+    float maxWidth_ = 0;
+    float fit_ = 1;
 };
 
 } // namespace eng

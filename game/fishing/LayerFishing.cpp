@@ -173,6 +173,10 @@ void LayerFishing::bindLabels()
     labelLineCoin_ = atlas(buttonList[1].get(), "AtlasLabel_line_coin");
     labelHookNum_ = atlas(buttonList[2].get(), "AtlasLabel_hook_num");
     labelHookCoin_ = atlas(buttonList[2].get(), "AtlasLabel_hook_coin");
+    linePriceTag_ = {labelLineCoin_, uiTools::seekNodeByName(buttonList[1].get(), "Sprite_coin"),
+                     uiTools::seekNodeByName(buttonList[1].get(), "Sprite_max")};
+    hookPriceTag_ = {labelHookCoin_, uiTools::seekNodeByName(buttonList[2].get(), "Sprite_coin"),
+                     uiTools::seekNodeByName(buttonList[2].get(), "Sprite_max")};
     labelFishNum_ = atlas(buttonList[3].get(), "AtlasLabel_fish_num");
 }
 
@@ -228,6 +232,15 @@ int LayerFishing::hookUpgradePrice()
     return uiData::getInstance()->getHookUpgradeCost(uiData::fishHookNum, price) ? price : -1;
 }
 
+void LayerFishing::showPrice(PriceTag& tag, int price)
+{
+    const bool max = price < 0 || price >= kPriceEndMark;
+    if (tag.label) tag.label->setVisible(!max);
+    if (tag.coin) tag.coin->setVisible(!max);
+    if (tag.max) tag.max->setVisible(max);
+    if (!max) setNumK(tag.label, price);
+}
+
 void LayerFishing::refreshLabels()
 {
     char buf[32];
@@ -244,22 +257,20 @@ void LayerFishing::refreshLabels()
         labelLifeTime_->setVisible(true);
     }
 
-    // A level past the end of a price table has no price: its label is
-    // hidden and its button stays disabled.
+    // A level past the end of a price table has no price, and the table's
+    // last price is its end mark: the button shows MAX and stays disabled.
     int coins = uiData::getCoins();
     setNumK(labelLineM_, uiData::fishLineM * 10);
     int linePrice = lineUpgradePrice();
-    if (labelLineCoin_) labelLineCoin_->setVisible(linePrice >= 0);
-    if (linePrice >= 0) setNumK(labelLineCoin_, linePrice);
-    bool lineOk = linePrice >= 0 && coins >= linePrice;
+    showPrice(linePriceTag_, linePrice);
+    bool lineOk = linePrice >= 0 && linePrice < kPriceEndMark && coins >= linePrice;
     buttonList[1]->setEnabled(lineOk);
     if (newLine_) newLine_->setVisible(lineOk);
 
     setNumK(labelHookNum_, uiData::fishHookNum);
     int hookPrice = hookUpgradePrice();
-    if (labelHookCoin_) labelHookCoin_->setVisible(hookPrice >= 0);
-    if (hookPrice >= 0) setNumK(labelHookCoin_, hookPrice);
-    bool hookOk = hookPrice >= 0 && coins >= hookPrice;
+    showPrice(hookPriceTag_, hookPrice);
+    bool hookOk = hookPrice >= 0 && hookPrice < kPriceEndMark && coins >= hookPrice;
     buttonList[2]->setEnabled(hookOk);
     if (newHook_) newHook_->setVisible(hookOk);
 

@@ -37,6 +37,8 @@ class LayerFishing : public LayerBase {
     static constexpr int kButtonCount = 8;
     static constexpr int kTagTouchHint = 1001;
     static constexpr int kTagTeach = 1002;
+    // The price table's end mark (no balance reaches it): a maxed upgrade.
+    static constexpr int kPriceEndMark = 2147483647;
 
     static eng::RefPtr<LayerFishing> create();
     // A scene that holds the page alone (used while no home pager exists).
@@ -160,6 +162,14 @@ class LayerFishing : public LayerBase {
     eng::TextAtlas* labelBadgeNum_ = nullptr;
     eng::Node* newLine_ = nullptr;
     eng::Node* newHook_ = nullptr;
+    // The price or the MAX mark of the line and hook buttons.
+    struct PriceTag {
+        eng::TextAtlas* label = nullptr;
+        eng::Node* coin = nullptr;
+        eng::Node* max = nullptr;
+    };
+    PriceTag linePriceTag_, hookPriceTag_;
+    static void showPrice(PriceTag& tag, int price);
     eng::Node* newFish_ = nullptr;
 
     static LayerFishing* instance_;

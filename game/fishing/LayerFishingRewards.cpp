@@ -66,6 +66,9 @@ void LayerFishing::AddWinFlyFishCoin()
         if (!label) continue;
         setScoreLabel(label.get(), f.fishID * (f.grade + 1) * 50);
         label->setPosition(role + Vec2(-100, 280));
+        // Hidden now: the sequence's Hide runs only from the next frame on,
+        // after this frame has drawn every label at the same point.
+        label->setVisible(false);
         container_->addChild(label.get(), 17);
         label->runAction(eng::Sequence::create(eng::Hide::create(), eng::DelayTime::create(0.5f + i * 0.1f),
                                                eng::Show::create(), eng::MoveTo::create(0.6f, role + Vec2(50, 0)),

@@ -2,6 +2,7 @@
 
 #include "engine/layout/LayoutLoader.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/scene/Director.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
@@ -14,6 +15,9 @@
 #include <cstdio>
 
 using eng::Vec2;
+
+// Room beside the notice's art at the screen edge for its pop and the hook's tilt.
+static constexpr float kNoticeMargin = 32;
 
 eng::RefPtr<ObjLineHook> ObjLineHook::create(int kind)
 {
@@ -119,7 +123,15 @@ void ObjLineHook::addFishToHook(int id, int variant)
 void ObjLineHook::ShowHurtAni()
 {
     auto fx = ObjEffectExp::create(12);
-    if (fx) addChild(fx.get(), 999);
+    if (!fx) return;
+    addChild(fx.get(), 999);
+    // Centred on the hook, but never past the side of the screen: near an
+    // edge the notice slides inwards.
+    eng::Node* note = uiTools::seekNodeByName(fx.get(), "Sprite_note");
+    const float half = note ? note->getContentSize().width / 2 + kNoticeMargin : 0;
+    const float screenW = eng::Director::getInstance()->getVisibleSize().width;
+    const float x = convertToWorldSpace(Vec2()).x;
+    if (half > 0 && screenW > 2 * half) fx->setPositionX(std::clamp(x, half, screenW - half) - x);
 }
 
 void ObjLineHook::HiddenAllFishAndShowBone()

@@ -46,8 +46,14 @@ bool LayerFishWin::init(int coin)
 
     coinLabel = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(rootNode, "AtlasLabel_coin"));
     bindButtons(kButtonCount, buttonList, nullptr);
-    // Nothing to double.
+    // Nothing to double, and nothing to call a great catch.
     if (coin == 0 && buttonList[1]) buttonList[1]->setVisible(false);
+    eng::Node* won = rootNode->getChildByName("Sprite_panel_win");
+    eng::Node* lost = rootNode->getChildByName("Sprite_panel_lost");
+    if (won && lost) {
+        won->setVisible(coin > 0);
+        lost->setVisible(coin <= 0);
+    }
 
     updateShowScore();
     scheduleUpdate();

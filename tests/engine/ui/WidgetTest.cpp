@@ -229,6 +229,35 @@ TEST_F(WidgetTest, TextAtlasDrawsOneQuadPerKnownCharacter)
     EXPECT_EQ(t->getContentSize(), Size(10, 20));
 }
 
+// With a maximum width a long text is drawn smaller in proportion, inside
+// the width; a text that fits is drawn as it is.
+TEST_F(WidgetTest, TextAtlasFitsItsMaximumWidth)
+{
+    auto t = TextAtlas::create("12", "digits.png", 10, 20, ".");
+    t->setMaxWidth(40);
+    t->setAnchorPoint({0, 0});
+    scene->addChild(t);
+    const struct {
+        const char* text;
+        float width, fit;
+    } cases[] = {{"12", 20, 1}, {"1234", 40, 1}, {"12345678", 40, 0.5f}};
+    for (const auto& c : cases) {
+        t->setString(c.text);
+        EXPECT_FLOAT_EQ(t->getContentSize().width, c.width) << c.text;
+        EXPECT_FLOAT_EQ(t->getContentSize().height, 20) << c.text;
+        EXPECT_FLOAT_EQ(t->getFitScale(), c.fit) << c.text;
+    }
+    RecordingRenderer r;
+    Director::getInstance()->setRenderer(&r);
+    Director::getInstance()->drawScene();
+    Director::getInstance()->setRenderer(nullptr);
+    ASSERT_EQ(r.firstCorners.size(), 8u);
+    EXPECT_NEAR(r.firstCorners[7].x, 35.0f, 1e-4); // eighth glyph of five points
+    EXPECT_NEAR(r.firstCorners[0].y, 5.0f, 1e-4);  // centred in the 20-point line
+    t->setMaxWidth(0);
+    EXPECT_FLOAT_EQ(t->getContentSize().width, 80);
+}
+
 TEST_F(WidgetTest, ClippingNodeWrapsChildrenInStencilCalls)
 {
     auto clip = ClippingNode::create(ImageView::create("n.png"));

@@ -95,3 +95,27 @@ TEST_F(FishingPageTest, ReelInFramesLightFireworksOnTheBoat)
     EXPECT_GT(fireworks, 0);
     EXPECT_EQ(page->getRoundState(), LayerFishing::kIdle);
 }
+
+// The coin labels of the reel-in wait hidden for their turn from the very
+// frame they are made: no frame shows them stacked at the boat.
+TEST_F(FishingPageTest, ReelInCoinLabelsStartHidden)
+{
+    uiData::fishLineM = 3;
+    uiData::fishHookNum = 3;
+    startRise();
+    parkSea();
+    std::vector<ObjFish*> fish = objectsOfKind(1);
+    ASSERT_GE(fish.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        placeAtHook(fish[static_cast<size_t>(i)]);
+    step(1);
+    ASSERT_EQ(page->getRoundState(), LayerFishing::kReelingUp);
+    eng::Node* container = page->getSeaContainer();
+    int guard = 0;
+    while (containerChildrenAt(container, 17).empty() && guard++ < 600)
+        step(1);
+    auto labels = containerChildrenAt(container, 17);
+    ASSERT_EQ(labels.size(), 3u);
+    for (eng::Node* l : labels)
+        EXPECT_FALSE(l->isVisible());
+}

@@ -274,3 +274,57 @@ TEST_F(FishingPageTest, ReelUpTimesByDepthAndTheResultSecondAfterTheReelIn)
         EXPECT_EQ(stepUntilState(LayerFishing::kIdle), 60);
     }
 }
+
+// The line and hook buttons show their price, or MAX once the table has no
+// further price or only its end mark; a maxed button cannot be pressed even
+// with every coin there is, and the coin counter stays inside its bar.
+TEST_F(FishingPageTest, PricesShowMaxAtTheEndOfTheTableAndCountersFitTheirBars)
+{
+    auto shown = [](eng::Node* under, const char* name) {
+        eng::Node* n = uiTools::seekNodeByName(under, name);
+        return n && n->isVisible();
+    };
+    const struct {
+        int line, hooks;
+        bool lineMax, hookMax;
+    } cases[] = {{3, 3, false, false}, {60, 3, true, false}, {59, 30, false, true}, {61, 31, true, true}};
+    uiData::curCoin = INT_MAX;
+    for (const auto& c : cases) {
+        uiData::fishLineM = c.line;
+        uiData::fishHookNum = c.hooks;
+        step(1);
+        for (int b : {1, 2}) {
+            const bool max = b == 1 ? c.lineMax : c.hookMax;
+            const char* price = b == 1 ? "AtlasLabel_line_coin" : "AtlasLabel_hook_coin";
+            eng::Button* button = page->getButton(b);
+            EXPECT_EQ(shown(button, "Sprite_max"), max) << c.line << " " << c.hooks << " button " << b;
+            EXPECT_EQ(shown(button, price), !max) << c.line << " " << c.hooks << " button " << b;
+            EXPECT_EQ(shown(button, "Sprite_coin"), !max) << c.line << " " << c.hooks << " button " << b;
+            EXPECT_EQ(button->isEnabled(), !max) << c.line << " " << c.hooks << " button " << b;
+        }
+    }
+    auto* coin = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(page->getTopBar(), "AtlasLabel_coin"));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->getString(), "2147483/");
+    EXPECT_LE(coin->getContentSize().width, coin->getMaxWidth());
+    EXPECT_LT(coin->getFitScale(), 1.0f);
+}
+
+// The "hook bitten" notice stays on screen however close to a side the hook is.
+TEST_F(FishingPageTest, HookBittenNoticeStaysOnScreen)
+{
+    for (float x : {20.0f, 360.0f, 700.0f}) {
+        page->getHook()->setPositionX(x);
+        page->getHook()->ShowHurtAni();
+        step(12); // the pop's largest frame
+        eng::Node* notice = page->getHook()->getChildren().back().get();
+        eng::Node* note = uiTools::seekNodeByName(notice, "Sprite_note");
+        ASSERT_NE(note, nullptr);
+        const eng::Size& s = note->getContentSize();
+        eng::Vec2 left = note->convertToWorldSpace(eng::Vec2(0, 0));
+        eng::Vec2 right = note->convertToWorldSpace(eng::Vec2(s.width, 0));
+        EXPECT_GE(left.x, 0) << x;
+        EXPECT_LE(right.x, 720) << x;
+        notice->removeFromParent();
+    }
+}

@@ -14,6 +14,7 @@
 #include "game/state/uiRms.h"
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/Tools.h"
+#include "game/ui/uiTools.h"
 #include "tests/game/screens/HeadlessContent.h"
 
 #include <cstdlib>
@@ -347,6 +348,8 @@ TEST_F(FishInfoPageTest, AnEmptyCollectionShowsNoDetailsAndIgnoresTheButtons)
     EXPECT_FALSE(page->getPicture()->isVisible());
     EXPECT_FALSE(page->getListPanel()->isVisible());
     EXPECT_FALSE(page->getLevelNode()->isVisible());
+    for (int k = 1; k <= 5; ++k) // no fish, no lit star
+        EXPECT_FALSE(uiTools::seekNodeByName(page->rootNode, "Sprite_star_" + std::to_string(k))->isVisible()) << k;
     EXPECT_TRUE(button(1)->isVisible());
     EXPECT_FALSE(button(2)->isVisible());
     EXPECT_FALSE(button(3)->isVisible());

@@ -97,6 +97,9 @@ TEST_F(FishWinTest, ZeroRoundPlaysNoSoundHidesDoubleAndStillRecordsTheFish)
     EXPECT_EQ(effectsPlayed("soundfish/score.mp3"), 0);
     EXPECT_EQ(win->coinLabel->getString(), "0");
     EXPECT_FALSE(win->buttonList[1]->isVisible());
+    // Not called a great catch.
+    EXPECT_TRUE(win->rootNode->getChildByName("Sprite_panel_lost")->isVisible());
+    EXPECT_FALSE(win->rootNode->getChildByName("Sprite_panel_win")->isVisible());
     tap(win->buttonList[0].get());
     settle();
     EXPECT_TRUE(popups("LayerFishWin").empty());

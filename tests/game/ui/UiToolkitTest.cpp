@@ -96,6 +96,24 @@ TEST_F(UiToolkitTest, EffectsEndAtTheirScaleAndCallBack)
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
 }
 
+// A press bounces a button back to the scale it rests at, also when it is
+// pressed again mid-bounce.
+TEST_F(UiToolkitTest, PressEffectReturnsToTheRestingScale)
+{
+    for (float rest : {1.0f, 0.85f}) {
+        auto node = eng::Node::create();
+        node->setScale(rest);
+        scene->addChild(node.get());
+        uiTools::uiButtonPressedEffect(node.get(), {}, 0.3f, 0.9f, 0.9f);
+        EXPECT_FLOAT_EQ(node->getScaleX(), rest * 0.9f);
+        step(8);
+        uiTools::uiButtonPressedEffect(node.get(), {}, 0.3f, 0.9f, 0.9f);
+        step(19);
+        EXPECT_FLOAT_EQ(node->getScaleX(), rest) << rest;
+        EXPECT_FLOAT_EQ(node->getScaleY(), rest) << rest;
+    }
+}
+
 TEST_F(UiToolkitTest, SeekNodeIsDepthFirstRootFirst)
 {
     auto root = eng::Node::create();

@@ -1,6 +1,7 @@
 #include "engine/ui/Panel.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -36,10 +37,16 @@ void Panel::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
         return;
     }
     Affine world = parentToWorld * getNodeToParentTransform();
-    r.beginStencil(1.0f);
-    Color4B white(255, 255, 255, 255);
     Vec2 bl = world.apply({0, 0}), br = world.apply({contentSize_.width, 0});
     Vec2 tl = world.apply({0, contentSize_.height}), tr = world.apply({contentSize_.width, contentSize_.height});
+    // Clipped to a rectangle wholly off the screen (a page of a pager that
+    // is not shown), nothing can appear: skip the stencil pass and the tree.
+    const Size screen = Director::getInstance()->getVisibleSize();
+    if (std::max({bl.x, br.x, tl.x, tr.x}) <= 0 || std::min({bl.x, br.x, tl.x, tr.x}) >= screen.width ||
+        std::max({bl.y, br.y, tl.y, tr.y}) <= 0 || std::min({bl.y, br.y, tl.y, tr.y}) >= screen.height)
+        return;
+    r.beginStencil(1.0f);
+    Color4B white(255, 255, 255, 255);
     Vertex q[4] = {
         {bl.x, bl.y, 0, 1, white}, {br.x, br.y, 1, 1, white}, {tl.x, tl.y, 0, 0, white}, {tr.x, tr.y, 1, 0, white}};
     r.drawQuad(nullptr, q);

@@ -276,6 +276,40 @@ TEST_F(WidgetTest, ClippingNodeWrapsChildrenInStencilCalls)
     EXPECT_EQ(std::string(clip->getTypeName()), "ClippingNode");
 }
 
+// A clipping panel draws its children through a stencil of its rectangle;
+// one wholly off the screen (a pager's hidden page) draws nothing at all.
+TEST_F(WidgetTest, ClippingPanelOffScreenDrawsNothing)
+{
+    auto panel = Panel::create();
+    panel->setContentSize(Size(100, 100));
+    panel->setClippingEnabled(true);
+    panel->addChild(ImageView::create("p.png"));
+    scene->addChild(panel);
+    const Size screen = Director::getInstance()->getVisibleSize();
+    const struct {
+        Vec2 at;
+        bool drawn;
+    } cases[] = {{{0, 0}, true},
+                 {{screen.width - 1, 0}, true},
+                 {{-99, screen.height - 1}, true},
+                 {{screen.width, 0}, false},
+                 {{-100, 0}, false},
+                 {{0, screen.height}, false},
+                 {{0, -100}, false}};
+    for (const auto& c : cases) {
+        panel->setPosition(c.at);
+        RecordingRenderer r;
+        Director::getInstance()->setRenderer(&r);
+        Director::getInstance()->drawScene();
+        Director::getInstance()->setRenderer(nullptr);
+        if (c.drawn)
+            EXPECT_EQ(r.calls, (std::vector<std::string>{"stencil", "quad", "content", "quad", "end"}))
+                << c.at.x << "," << c.at.y;
+        else
+            EXPECT_TRUE(r.calls.empty()) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(WidgetTest, PanelWithTouchSwallowsInsideItsRect)
 {
     std::string log;

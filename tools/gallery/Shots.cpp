@@ -1,6 +1,7 @@
 // The screens and popups of the gallery, each reached the way a player
 // reaches it where that is short, or created the way its opener creates it.
 #include "game/fishing/LayerFishing.h"
+#include "game/fishing/ObjLineHook.h"
 #include "game/screens/LayerFishBox.h"
 #include "game/screens/LayerFishGood.h"
 #include "game/screens/LayerFishHome.h"
@@ -154,6 +155,29 @@ std::vector<Shot> makeShots()
                      roundUntil(s, LayerFishing::kReelingUp, 0);
                      s.stepUntil([&s] { return s.fishing()->getSeaContainer()->getPositionY() <= 0; }, 600);
                      s.step(30);
+                 }});
+    v.push_back({"tutorial-steer", [](Stage& s) {
+                     s.startHome([] {
+                         seasoned();
+                         uiData::fishTeachIndex = 1;
+                     });
+                     roundUntil(s, LayerFishing::kRising, 30);
+                 }});
+    v.push_back({"hook-bitten", [](Stage& s) {
+                     s.startHome(seasoned);
+                     roundUntil(s, LayerFishing::kRising, 60);
+                     s.fishing()->getHook()->setPositionX(30);
+                     s.fishing()->getHook()->ShowHurtAni();
+                     s.step(14);
+                 }});
+    v.push_back({"fishing-maxed", [](Stage& s) {
+                     s.startHome([] {
+                         seasoned();
+                         uiData::curCoin = 2147483647;
+                         uiData::fishLineM = 60;
+                         uiData::fishHookNum = 30;
+                         uiData::fishLifeNum = 2000000000;
+                     });
                  }});
     v.push_back({"gold-hook-ready", goldHookWaiting});
     v.push_back({"gold-hook-round", [](Stage& s) {

@@ -1,4 +1,7 @@
 // The home pager: pages, bottom bar, counters, stores and the back key.
+#include "engine/backend/headless/SoftwareRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/LayerFishing.h"
@@ -259,4 +262,40 @@ TEST_F(HomeTest, SettingsPageCannotCloseItself)
     step(40);
     EXPECT_EQ(page->getParent(), home->pageView->getItem(4));
     EXPECT_FLOAT_EQ(page->rootNode->getScaleX(), 1.0f);
+}
+
+// Each page draws only inside itself: something of the aquarium page that
+// drifts past its left edge does not show over the fishing page.
+TEST_F(HomeTest, APageDrawsOnlyInsideItself)
+{
+    uiData::fishTeachIndex = 100;
+    startHome();
+    ASSERT_EQ(home->pageView->getCurrentPageIndex(), 2);
+    std::vector<unsigned char> red(64 * 64 * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = 255, red[i + 1] = 0, red[i + 2] = 0, red[i + 3] = 255;
+    eng::TextureCache::getInstance()->add("test_red.png",
+                                          eng::Texture::createWithPixels(64, 64, std::move(red), "test_red.png"));
+    auto drifter = eng::Sprite::create();
+    drifter->setTexture("test_red.png");
+    drifter->setPosition(-40, 640); // 40 points past the aquarium page's left edge
+    home->pageView->getItem(3)->addChild(drifter.get(), 100);
+
+    eng::SoftwareRenderer r(720, 1280, 1, 1);
+    auto* d = eng::Director::getInstance();
+    d->setRenderer(&r);
+    d->drawScene();
+    d->setRenderer(nullptr);
+    auto pixel = [&r](int x, int yUp) { return &r.pixels()[(static_cast<size_t>(1279 - yUp) * 720 + x) * 4]; };
+    const unsigned char* p = pixel(700, 640);
+    EXPECT_FALSE(p[0] == 255 && p[1] == 0 && p[2] == 0) << "the aquarium page draws over the fishing page";
+
+    // On its own page it shows.
+    drifter->setPosition(40, 640);
+    home->pageView->setCurrentPageIndex(3);
+    d->setRenderer(&r);
+    d->drawScene();
+    d->setRenderer(nullptr);
+    p = pixel(40, 640);
+    EXPECT_TRUE(p[0] == 255 && p[1] == 0 && p[2] == 0);
 }

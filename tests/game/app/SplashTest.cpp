@@ -42,6 +42,7 @@ class SplashTest : public StateTestEnv {
     void TearDown() override
     {
         LayerLogo::setHomeSceneFactory({});
+        eng::LayoutLoader::setExtraScreenHeight(0);
         eng::Application::setUrlOpener({});
         app.reset();
         eng::Director::getInstance()->reset();
@@ -196,6 +197,8 @@ TEST_F(SplashTest, LaunchSizesTheDesignFromTheFrameAndRunsTheSplash)
         EXPECT_EQ(uiData::mobile_NeedUpUI, c.tall) << c.h;
         EXPECT_EQ(uiData::mobileOffY, c.offY) << c.h;
         EXPECT_EQ(uiData::mobileOffX, 0);
+        // The layouts dock to the same extra height.
+        EXPECT_FLOAT_EQ(eng::LayoutLoader::getExtraScreenHeight(), static_cast<float>(c.offY)) << c.h;
         EXPECT_EQ(director->getVisibleSize(), c.design) << c.h;
         EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60.0f);
         ASSERT_NE(director->getRunningScene(), nullptr);

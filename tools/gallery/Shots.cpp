@@ -179,6 +179,18 @@ std::vector<Shot> makeShots()
                          uiData::fishLifeNum = 2000000000;
                      });
                  }});
+    v.push_back({"aquarium-maxed", [](Stage& s) {
+                     s.startHome([] {
+                         seasoned();
+                         uiData::curCoin = 2147483647;
+                         uiData::curAquariaCoin = 2147483647;
+                     });
+                     tapHomeButton(s, 3);
+                 }});
+    v.push_back({"round-result-max", [](Stage& s) {
+                     popup(s, [] { return LayerFishWin::create(2147483647); });
+                     s.step(120); // the count-up runs on
+                 }});
     v.push_back({"gold-hook-ready", goldHookWaiting});
     v.push_back({"gold-hook-round", [](Stage& s) {
                      goldHookWaiting(s);

@@ -125,7 +125,9 @@ def docs(t):
                                           lbl("AtlasLabel_add_score", "100", "num_score", (20, 0), t,
                                               maxWidth=160)])]),
         tl(70, [track("Node_coins", "scale", [(0, 0.2, "sineOut"), (20, 1.4), (70, 1.0)]),
-                track("Node_coins", "position", [(0, [0, 0]), (40, [0, 0], "sineIn"), (70, [-170, 440])]),
+                dict(track("Node_coins", "position", [(0, [0, 0]), (40, [0, 0], "sineIn"), (70, [-170, 440])]),
+                     frames=[{"frame": 0, "value": [0, 0]}, {"frame": 40, "value": [0, 0], "tween": "sineIn"},
+                             {"frame": 70, "value": [-170, 440], "dock": "top"}]),
                 track("Node_coins", "opacity", [(0, 255), (60, 255), (70, 0)]),
                 track("Node_Text", "scale", [(0, 0.3, "sineOut"), (14, 1.15), (22, 1.0)]),
                 track("Node_Text", "opacity", [(0, 255), (55, 255), (70, 0)])]))

@@ -423,7 +423,10 @@ RefPtr<Node> buildDocument(const std::string& docPath, Build& b, std::shared_ptr
 
 void LayoutLoader::setExtraScreenHeight(float extra)
 {
-    g_extraScreenHeight = extra > 0 ? extra : 0;
+    extra = extra > 0 ? extra : 0;
+    // Timelines are built once per document with the docking of their time.
+    if (extra != g_extraScreenHeight) clearCache();
+    g_extraScreenHeight = extra;
 }
 
 float LayoutLoader::getExtraScreenHeight()

@@ -32,7 +32,10 @@
 //    setExtraScreenHeight (0 by default): "top" raises it by that much,
 //    "fill" grows its height by it and keeps its bottom edge. It is applied
 //    once, when the node is built, after the other fields; a timeline's
-//    position track on the same node replaces it, so dock a container.
+//    position track on the same node replaces it, so dock a container. A
+//    position keyframe with "dock": "top" is raised the same way (a flight
+//    to a counter at the top edge). Setting another extra height forgets
+//    the parsed documents.
 //  - createTimeline returns null without a log when the document has no
 //    "timeline"; timelines are built once per document and cloned per call.
 #include "engine/base/Ref.h"

@@ -1,6 +1,7 @@
 #include "engine/timeline/ActionTimeline.h"
 
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -157,6 +158,11 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
                 switch (tr.property) {
                 case Property::Position:
                     ok = readNumberPair(v, k.v, false);
+                    // A point at the top of the screen keeps its distance to the
+                    // top edge on a taller screen, as a node docked "top" does.
+                    if (auto dock = fv.FindMember("dock"); ok && dock != fv.MemberEnd())
+                        ok = dock->value.IsString() && std::strcmp(dock->value.GetString(), "top") == 0 &&
+                             (k.v[1] += LayoutLoader::getExtraScreenHeight(), true);
                     break;
                 case Property::Scale:
                     ok = readNumberPair(v, k.v, true);

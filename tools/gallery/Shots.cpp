@@ -126,6 +126,13 @@ std::vector<Shot> makeShots()
                      tapFishingButton(s, 7);
                  }});
     v.push_back({"round-result", [](Stage& s) { popup(s, [] { return LayerFishWin::create(12500); }); }});
+    v.push_back({"coins-fly-in", [](Stage& s) {
+                     popup(s, [] { return LayerFishWin::create(500); });
+                     s.step(60); // the count-up ends
+                     auto* win = dynamic_cast<LayerFishWin*>(s.home()->getChildren().back().get());
+                     if (win) s.tap(win->buttonList[0].get());
+                     s.step(60); // the coins near the counter
+                 }});
     v.push_back({"round-result-lost", [](Stage& s) { popup(s, [] { return LayerFishWin::create(0); }); }});
     v.push_back({"new-fish", [](Stage& s) { popup(s, [] { return LayerFishGood::create(7); }); }});
     v.push_back({"treasure-box", [](Stage& s) { popup(s, [] { return LayerFishBox::create(); }); }});

@@ -280,6 +280,14 @@ TEST_F(LayoutLoaderTest, DockFollowsTheExtraScreenHeight)
         EXPECT_FLOAT_EQ(root->getChildByName("Plain")->getPositionY(), 100) << c.extra;
         EXPECT_FLOAT_EQ(root->getChildByName("Odd")->getPositionY(), 100) << c.extra;
         EXPECT_FLOAT_EQ(root->getContentSize().height, 1280) << "the root keeps the design size";
+        // A keyframe docked at the top ends as far from the top edge.
+        RefPtr<ActionTimeline> tl = LayoutLoader::createTimeline("docked.csb");
+        ASSERT_TRUE(tl);
+        root->runAction(tl.get());
+        tl->gotoFrameAndPause(0);
+        EXPECT_FLOAT_EQ(root->getChildByName("Plain")->getPositionY(), 100) << c.extra;
+        tl->gotoFrameAndPause(10);
+        EXPECT_FLOAT_EQ(root->getChildByName("Plain")->getPositionY(), 1200 + c.extra) << c.extra;
     }
     EXPECT_EQ(loggedContaining("\"dock\""), 2); // once per build
     LayoutLoader::setExtraScreenHeight(-5);

@@ -1,7 +1,9 @@
 #if __has_include(<jni.h>)
 #include "game/platform/jni/JniExports.h"
 
+#include "game/app/GameAppOwner.h"
 #include "game/platform/jni/JniCaller.h"
+#include "game/platform/jni/JniHost.h"
 #include "game/platform/jni/JniString.h"
 #include "game/platform/jni/QZAdSDK.h"
 #include "game/platform/jni/VarnSDK.h"
@@ -19,6 +21,10 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
     JniCaller::setJavaVM(vm);
+    // Inside the host application every host call goes to its Java side.
+    static JniHost host;
+    setHost(&host);
+    GameAppOwner::libraryInit();
     return JNI_VERSION_1_6;
 }
 

@@ -8,7 +8,9 @@
 
 extern "C" {
 
-// Stores the JVM for JniCaller when the host loads the library.
+// The host loaded the library: stores the JVM for JniCaller, installs
+// JniHost as the game's host and runs the library initialisation hook
+// (GameAppOwner::libraryInit).
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 
 // A rewarded video ended: ok when it was watched to the end; id as given to showRewardAd.

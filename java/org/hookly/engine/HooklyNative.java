@@ -1,0 +1,79 @@
+package org.hookly.engine;
+
+/**
+ * The game engine's entry points into libhookly.so, called by the host
+ * application the way an Android app drives a game engine.
+ *
+ * <p>Threads: {@link #surfaceCreated}, {@link #surfaceChanged} and
+ * {@link #drawFrame} come from one thread, the frame (GL) thread; a GL
+ * context, or none, is current on it. Touches and {@link #backKey} may come
+ * from any thread (the UI thread): they are queued and handled at the next
+ * frame, never on the caller's thread. {@link #init}, {@link #pause},
+ * {@link #resume} and {@link #shutdown} may come from any thread; they never
+ * run beside a frame. Coordinates are surface pixels, origin top left.
+ *
+ * <p>Every call is checked: a call out of order (before {@code init}, after
+ * {@code shutdown}, a frame without a surface) or with values that make no
+ * sense (a point outside the surface, an unknown pointer, NaN) is refused
+ * with a log line and changes nothing.
+ */
+public final class HooklyNative {
+    /** Receives the engine's log lines, from the thread that logged them. */
+    public interface LogListener {
+        /** Must not call back into the natives. */
+        void onLog(String line);
+    }
+
+    private static volatile LogListener logListener;
+
+    private HooklyNative() {}
+
+    /** Where the engine's log goes; null prints to System.err. */
+    public static void setLogListener(LogListener listener) {
+        logListener = listener;
+    }
+
+    // Called by the library for every log line.
+    static void onLog(String line) {
+        LogListener l = logListener;
+        if (l != null) {
+            l.onLog(line);
+        } else {
+            System.err.println(line);
+        }
+    }
+
+    /**
+     * Once, before the surface exists: resourceDir holds the resource tree,
+     * writableDir receives the save file. False when refused.
+     */
+    public static native boolean init(String resourceDir, String writableDir);
+
+    /** A new surface exists; any GL objects of an earlier context are gone. */
+    public static native void surfaceCreated();
+
+    /** The surface's size in pixels; the first call starts the game. */
+    public static native void surfaceChanged(int widthPx, int heightPx);
+
+    /** One fixed 1/60 s step of the game and a draw. */
+    public static native void drawFrame();
+
+    public static native void touchBegan(int pointerId, float xPx, float yPx);
+
+    public static native void touchMoved(int pointerId, float xPx, float yPx);
+
+    public static native void touchEnded(int pointerId, float xPx, float yPx);
+
+    public static native void touchCancelled(int pointerId, float xPx, float yPx);
+
+    /** The hardware back key was pressed and released. */
+    public static native void backKey();
+
+    /** The app leaves the foreground: the game saves; frames stop until resume. */
+    public static native void pause();
+
+    public static native void resume();
+
+    /** The app ends: the game saves (unless paused) and every later call is refused. */
+    public static native void shutdown();
+}

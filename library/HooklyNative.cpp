@@ -1,0 +1,91 @@
+// The natives of org.hookly.engine.HooklyNative: the engine's Java-facing
+// entry points, each a thin conversion onto the one HostedRuntime of the
+// process. Which thread calls which is written in HooklyNative.java.
+#include "engine/base/Log.h"
+#include "game/platform/jni/JniString.h"
+#include "library/HostedRuntime.h"
+#include "library/JavaLogSink.h"
+
+#include <jni.h>
+
+namespace {
+
+// Never destroyed: at process exit its renderer may belong to a GL context
+// that is already gone.
+HostedRuntime& runtime()
+{
+    static HostedRuntime* rt = new HostedRuntime();
+    return *rt;
+}
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_org_hookly_engine_HooklyNative_init(JNIEnv* env, jclass, jstring resourceDir,
+                                                                    jstring writableDir)
+{
+    JavaLogSink::install(env);
+    if (!resourceDir || !writableDir) {
+        eng::log("host: init refused: the resource and writable directories must not be null");
+        return JNI_FALSE;
+    }
+    return runtime().init(JniString(env, resourceDir).str(), JniString(env, writableDir).str()) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_surfaceCreated(JNIEnv*, jclass)
+{
+    runtime().surfaceCreated();
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_surfaceChanged(JNIEnv*, jclass, jint widthPx, jint heightPx)
+{
+    runtime().surfaceChanged(widthPx, heightPx);
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_drawFrame(JNIEnv*, jclass)
+{
+    runtime().drawFrame();
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_touchBegan(JNIEnv*, jclass, jint id, jfloat x, jfloat y)
+{
+    runtime().touch(TouchPhase::Began, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_touchMoved(JNIEnv*, jclass, jint id, jfloat x, jfloat y)
+{
+    runtime().touch(TouchPhase::Moved, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_touchEnded(JNIEnv*, jclass, jint id, jfloat x, jfloat y)
+{
+    runtime().touch(TouchPhase::Ended, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_touchCancelled(JNIEnv*, jclass, jint id, jfloat x, jfloat y)
+{
+    runtime().touch(TouchPhase::Cancelled, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_backKey(JNIEnv*, jclass)
+{
+    runtime().backKey();
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_pause(JNIEnv*, jclass)
+{
+    runtime().pause();
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_resume(JNIEnv*, jclass)
+{
+    runtime().resume();
+}
+
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_shutdown(JNIEnv*, jclass)
+{
+    runtime().shutdown();
+}
+
+} // extern "C"

@@ -1,0 +1,226 @@
+#include "library/HostedRuntime.h"
+
+#include "engine/base/Application.h"
+#include "engine/base/Log.h"
+#include "engine/file/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using eng::Director;
+
+HostedRuntime::HostedRuntime(RendererFactory makeRenderer) : makeRenderer_(std::move(makeRenderer)) {}
+
+HostedRuntime::~HostedRuntime() = default;
+
+bool HostedRuntime::launched() const
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    return stage_ == Stage::Launched;
+}
+
+const char* HostedRuntime::notRunning() const
+{
+    switch (stage_) {
+    case Stage::Created:
+        return "before init";
+    case Stage::Initialised:
+        return "before the first surfaceChanged";
+    case Stage::ShutDown:
+        return "after shutdown";
+    case Stage::Launched:
+        break;
+    }
+    return nullptr;
+}
+
+bool HostedRuntime::onFrameThread(const char* call)
+{
+    if (std::this_thread::get_id() == frameThread_) return true;
+    refusals_.note("%s refused: not on the thread that called surfaceCreated", call);
+    return false;
+}
+
+void HostedRuntime::openInput()
+{
+    if (stage_ == Stage::Launched && sized_ && !paused_) input_.open(width_, height_);
+}
+
+bool HostedRuntime::init(const std::string& resourceDir, const std::string& writableDir)
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (stage_ != Stage::Created) {
+        refusals_.note("init refused: %s", stage_ == Stage::ShutDown ? "after shutdown" : "init was already called");
+        return false;
+    }
+    app_ = eng::Application::getInstance();
+    if (!app_) {
+        refusals_.note("init refused: no application object (the library initialisation did not run)");
+        return false;
+    }
+    std::error_code ec;
+    if (resourceDir.empty() || !fs::is_directory(resourceDir, ec)) {
+        refusals_.note("init refused: resource directory '%s' not found", resourceDir.c_str());
+        return false;
+    }
+    std::string res = fs::absolute(resourceDir, ec).lexically_normal().string();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(res);
+    files->addSearchPath(res);
+    fs::create_directories(writableDir, ec);
+    if (writableDir.empty() || !fs::is_directory(writableDir, ec) || access(writableDir.c_str(), W_OK) != 0)
+        eng::log("save: directory '%s' is not writable; progress will not be kept", writableDir.c_str());
+    files->setWritablePath(writableDir);
+    stage_ = Stage::Initialised;
+    input_.close("before the first surfaceChanged");
+    return true;
+}
+
+void HostedRuntime::surfaceCreated()
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (stage_ == Stage::Created || stage_ == Stage::ShutDown) {
+        refusals_.note("surfaceCreated refused: %s", notRunning());
+        return;
+    }
+    // The thread that creates the surface owns its GL context: frames come from it.
+    frameThread_ = std::this_thread::get_id();
+    if (!surface_) {
+        surface_ = makeRenderer_();
+        eng::log("render: drawing through the %s renderer", surface_->name());
+    }
+    surface_->surfaceCreated();
+    // The size of the new surface is known only with the next surfaceChanged.
+    sized_ = false;
+    Director::getInstance()->setRenderer(nullptr);
+}
+
+void HostedRuntime::surfaceChanged(int w, int h)
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (stage_ == Stage::Created || stage_ == Stage::ShutDown) {
+        refusals_.note("surfaceChanged refused: %s", notRunning());
+        return;
+    }
+    if (!surface_) {
+        refusals_.note("surfaceChanged refused: before surfaceCreated");
+        return;
+    }
+    if (!onFrameThread("surfaceChanged")) return;
+    if (w < 1 || h < 1 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) {
+        refusals_.note("surfaceChanged refused: %d x %d pixels is not a surface size", w, h);
+        return;
+    }
+    Director* d = Director::getInstance();
+    const eng::Size px(static_cast<float>(w), static_cast<float>(h));
+    if (stage_ == Stage::Initialised) {
+        // Launch reads the frame size before it sets a design size.
+        auto view = eng::View::create(px);
+        d->setView(view.get());
+        if (!app_->applicationDidFinishLaunching()) eng::log("host: the game failed to start");
+        stage_ = Stage::Launched;
+    } else if (px.width != d->getView()->getFrameSize().width || px.height != d->getView()->getFrameSize().height) {
+        // The design size chosen at launch stays; only the mapping changes.
+        d->getView()->setFrameSize(px);
+        eng::log("host: surface is now %d x %d pixels", w, h);
+    }
+    eng::View* view = d->getView();
+    surface_->surfaceChanged(w, h, view->getScaleX(), view->getScaleY());
+    d->setRenderer(surface_->renderer());
+    width_ = w;
+    height_ = h;
+    sized_ = true;
+    openInput();
+}
+
+void HostedRuntime::drawFrame()
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (const char* why = notRunning()) {
+        refusals_.note("drawFrame refused: %s", why);
+        return;
+    }
+    if (!sized_) {
+        refusals_.note("drawFrame refused: no surface (surfaceCreated and surfaceChanged come first)");
+        return;
+    }
+    if (!onFrameThread("drawFrame")) return;
+    if (paused_) {
+        refusals_.note("drawFrame refused: paused");
+        return;
+    }
+    Director* d = Director::getInstance();
+    input_.take(events_);
+    eng::View* view = d->getView();
+    for (const InputQueue::Event& e : events_)
+        d->queueInput(e.type, e.id, view->frameToDesign({e.xPx, e.yPx}));
+    if (d->isAnimating()) d->mainLoopStep();
+}
+
+void HostedRuntime::touch(TouchPhase phase, int pointerId, float xPx, float yPx)
+{
+    input_.touch(phase, pointerId, xPx, yPx);
+}
+
+void HostedRuntime::backKey()
+{
+    input_.backKey();
+}
+
+void HostedRuntime::pause()
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (const char* why = notRunning()) {
+        refusals_.note("pause refused: %s", why);
+        return;
+    }
+    if (paused_) {
+        refusals_.note("pause refused: already paused");
+        return;
+    }
+    paused_ = true;
+    input_.close("paused");
+    Director::getInstance()->getEventDispatcher().cancelAllTouches();
+    app_->applicationDidEnterBackground();
+}
+
+void HostedRuntime::resume()
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (const char* why = notRunning()) {
+        refusals_.note("resume refused: %s", why);
+        return;
+    }
+    if (!paused_) {
+        refusals_.note("resume refused: not paused");
+        return;
+    }
+    paused_ = false;
+    app_->applicationWillEnterForeground();
+    openInput();
+}
+
+void HostedRuntime::shutdown()
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (stage_ == Stage::ShutDown) {
+        refusals_.note("shutdown refused: already shut down");
+        return;
+    }
+    input_.close("after shutdown");
+    Director* d = Director::getInstance();
+    if (stage_ == Stage::Launched && !paused_) {
+        d->getEventDispatcher().cancelAllTouches();
+        app_->applicationDidEnterBackground();
+    }
+    stage_ = Stage::ShutDown;
+    d->reset();
+    d->setRenderer(nullptr);
+    // GL objects can only be deleted on the thread whose context made them.
+    if (surface_ && std::this_thread::get_id() != frameThread_) surface_->contextLost();
+    surface_.reset();
+    eng::log("host: shut down");
+}

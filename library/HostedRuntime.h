@@ -1,0 +1,84 @@
+#pragma once
+// The engine driven by a host application, as an Android app drives a game
+// engine: the host's frame thread (the GL thread) creates and sizes the
+// surface and calls drawFrame; touches and the back key come from any thread
+// and are queued for the next frame (InputQueue); pause and resume are the
+// lifecycle hooks. The application object (eng::Application) must exist
+// before init: the library initialisation creates it when the library loads.
+//
+// Order of a session: init → surfaceCreated → surfaceChanged (the first one
+// launches the game with the surface's size in pixels) → drawFrame … →
+// pause / resume … → shutdown. Every call checks that it comes at a sensible
+// moment and on a sensible thread; a call that does not is refused with a
+// log line (RefusalLog) and changes nothing. The calls that touch the engine
+// are serialised by one lock, so pause or shutdown from the host's UI
+// thread never runs beside a frame.
+#include "library/InputQueue.h"
+#include "library/RefusalLog.h"
+#include "library/SurfaceRenderer.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace eng {
+class Application;
+}
+
+class HostedRuntime {
+  public:
+    static constexpr int kMaxSurfaceSide = 16384;
+    using RendererFactory = std::function<std::unique_ptr<SurfaceRenderer>()>;
+
+    explicit HostedRuntime(RendererFactory makeRenderer = makeSurfaceRenderer);
+    ~HostedRuntime();
+
+    // Resources are read from resourceDir (the resource tree itself); the
+    // save file goes to writableDir (created when missing). False when the
+    // call was refused or resourceDir is not a directory.
+    bool init(const std::string& resourceDir, const std::string& writableDir);
+    // On the frame thread, with the surface's GL context (or none) current.
+    void surfaceCreated();
+    void surfaceChanged(int widthPx, int heightPx);
+    // One fixed step of the game (queued input first) and a draw.
+    void drawFrame();
+
+    void touch(TouchPhase phase, int pointerId, float xPx, float yPx);
+    void backKey();
+
+    // The application's background hook (the game saves); frames and input
+    // are refused until resume.
+    void pause();
+    void resume();
+    // Saves when not paused, drops the scene and the renderer; every later
+    // call is refused.
+    void shutdown();
+
+    // What the host was refused so far.
+    int refusedCalls() const { return refusals_.count(); }
+    bool launched() const;
+
+  private:
+    enum class Stage { Created, Initialised, Launched, ShutDown };
+    // Why a call that needs a running game is refused now, or null.
+    const char* notRunning() const;
+    bool onFrameThread(const char* call);
+    void openInput();
+
+    RendererFactory makeRenderer_;
+    RefusalLog refusals_;
+    InputQueue input_{refusals_};
+
+    mutable std::mutex engine_;
+    Stage stage_ = Stage::Created;
+    eng::Application* app_ = nullptr;
+    std::unique_ptr<SurfaceRenderer> surface_;
+    std::thread::id frameThread_;
+    bool sized_ = false;
+    bool paused_ = false;
+    int width_ = 0, height_ = 0;
+    std::vector<InputQueue::Event> events_; // reused every frame
+};

@@ -1,0 +1,33 @@
+# Fails unless the library's dynamic symbol table defines only JNI_OnLoad and
+# Java_… natives (and at least JNI_OnLoad).
+# Usage: cmake -DNM=nm -DLIBRARY=libhookly.so -P CheckExports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(bad)
+set(count 0)
+set(onload FALSE)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  # "<address> <type> <name>"
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  if(name STREQUAL "JNI_OnLoad")
+    set(onload TRUE)
+  elseif(NOT name MATCHES "^Java_[A-Za-z0-9_]+$")
+    list(APPEND bad "${line}")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " shown)
+  message(FATAL_ERROR "${LIBRARY} exports more than JNI symbols:\n  ${shown}")
+endif()
+if(NOT onload)
+  message(FATAL_ERROR "${LIBRARY} does not export JNI_OnLoad")
+endif()
+message(STATUS "${count} exported symbols, all JNI")

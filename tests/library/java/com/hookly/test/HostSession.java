@@ -1,0 +1,246 @@
+package com.hookly.test;
+
+import com.android.client.Tolvo;
+import java.io.IOException;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
+import org.hookly.engine.HooklyNative;
+
+/**
+ * A Java host playing one whole session through the library's natives only,
+ * as an Android app would: frames on one thread, touches and keys from the
+ * main thread, the video's outcome from a third thread. It checks the calls
+ * the game made into the host and the save file's bytes.
+ *
+ * <p>Arguments: the resource directory and a scratch directory (emptied).
+ */
+public final class HostSession {
+    private static final int WIDTH = 720;
+    private static final int HEIGHT = 1280;
+    private static final int SAVE_SIZE = 1842;
+    private static final int COINS_OFFSET = 9;
+    private static final int PRIVACY_SHOWN_OFFSET = 1129;
+
+    // Design points of the buttons the session presses (design 720 × 1280
+    // on a 720 × 1280 surface, y up), from the layouts they belong to.
+    private static final int[] PRIVACY_AGREE = {360, 344};
+    private static final int[] PLAY = {360, 330};
+    private static final int[] RESULT_COLLECT = {360, 450};
+    private static final int[] RESULT_DOUBLE = {360, 335};
+
+    private static final Pattern ROUND_END = Pattern.compile("round end: score (\\d+), catches (\\d+)");
+
+    private static final List<String> log = new ArrayList<>();
+    // The GL thread of an Android app: every surface and frame call runs here.
+    private static final ExecutorService frameThread =
+            Executors.newSingleThreadExecutor(r -> new Thread(r, "frame-thread"));
+    private static Path save;
+
+    private HostSession() {}
+
+    public static void main(String[] args) throws Exception {
+        if (args.length != 2) fail("usage: HostSession RES_DIR SCRATCH_DIR");
+        Path dir = Paths.get(args[1]);
+        deleteTree(dir);
+        Files.createDirectories(dir);
+        save = dir.resolve("hookly_rms_db");
+
+        System.loadLibrary("hookly");
+        HooklyNative.setLogListener(line -> {
+            synchronized (log) {
+                log.add(line);
+            }
+            System.err.println("[hookly] " + line);
+        });
+        Tolvo.configure(true, -1, false);
+
+        check(HooklyNative.init(args[0], dir.toString()), "init was refused");
+        onFrameThread(() -> {
+            HooklyNative.surfaceCreated();
+            HooklyNative.surfaceChanged(WIDTH, HEIGHT);
+        });
+        frames(200); // the splash, then the privacy popup
+        tap(PRIVACY_AGREE);
+        frames(30);
+        checkHostValuesAreRefused();
+
+        int score = playRoundsUntilACatch();
+        frames(240); // the result opens a second after the reel-in and counts up
+
+        HooklyNative.pause();
+        int coinsBefore = coins(readSave());
+        HooklyNative.resume();
+        CallLog.take();
+        tap(RESULT_DOUBLE);
+        frames(2);
+        checkEqual(CallLog.take(), "hasRewardAd\nhasRewardAd\nshowRewardAd:8", "calls of the double button");
+        Tolvo.deliverReward(true, 8); // from a thread of its own, as the ad SDK does
+        frames(300); // the coins fly into the counter and are saved when they land
+        int coinsAfter = coins(readSave());
+        checkEqual(coinsAfter, coinsBefore + 2 * score, "coins after the doubled round of " + score);
+
+        HooklyNative.backKey();
+        frames(2);
+        checkEqual(CallLog.take(), "showAdExitDialog", "calls of the back key");
+
+        Files.delete(save);
+        HooklyNative.pause();
+        byte[] paused = readSave();
+        checkEqual(coins(paused), coinsAfter, "coins in the save written by pause");
+        checkEqual(ByteBuffer.wrap(paused).order(ByteOrder.LITTLE_ENDIAN).getInt(PRIVACY_SHOWN_OFFSET), 1,
+                "privacy consent in the save");
+        HooklyNative.resume();
+        frames(10);
+
+        HooklyNative.shutdown(); // from the main thread, not the frame thread
+        onFrameThread(HooklyNative::drawFrame);
+        checkLogged("drawFrame refused: after shutdown");
+        frameThread.shutdown();
+        System.out.println("host session passed: round of " + score + " coins doubled to " + (coinsAfter - coinsBefore));
+        System.exit(0);
+    }
+
+    // A new player's first round can miss every fish; a round without coins
+    // offers no video, so the session collects it and casts again.
+    private static int playRoundsUntilACatch() throws Exception {
+        for (int round = 1; round <= 4; ++round) {
+            int logged = logSize();
+            tap(PLAY);
+            frames(90); // the drop
+            sweepTheHook();
+            int score = -1;
+            for (int i = 0; i < 1500 && score < 0; i += 10) {
+                score = roundScoreSince(logged);
+                if (score < 0) frames(10);
+            }
+            check(score >= 0, "round " + round + " did not end");
+            if (score > 0) return score;
+            frames(240);
+            tap(RESULT_COLLECT);
+            frames(60);
+        }
+        fail("four rounds caught nothing");
+        return 0;
+    }
+
+    // Drags the hook from side to side while it rises.
+    private static void sweepTheHook() throws Exception {
+        float x = 360;
+        float step = 12;
+        HooklyNative.touchBegan(0, x, pixelY(500));
+        for (int i = 0; i < 600; ++i) {
+            x += step;
+            if (x > 680 || x < 40) {
+                step = -step;
+                x += 2 * step;
+            }
+            HooklyNative.touchMoved(0, x, pixelY(500));
+            frames(1);
+        }
+        HooklyNative.touchEnded(0, x, pixelY(500));
+        frames(1);
+    }
+
+    // Values no real device sends: each is refused with a line, and the game goes on.
+    private static void checkHostValuesAreRefused() throws Exception {
+        HooklyNative.touchBegan(0, Float.NaN, 10);
+        HooklyNative.touchBegan(0, -5, 10);
+        HooklyNative.touchMoved(12, 10, 10);
+        HooklyNative.touchBegan(99, 10, 10);
+        frames(1);
+        checkLogged("touchBegan(pointer 0) refused: coordinates are not finite");
+        checkLogged("touchBegan(pointer 0) refused: outside the surface");
+        checkLogged("touchMoved(pointer 12) refused: that pointer is not down");
+        checkLogged("touchBegan(pointer 99) refused: pointer id out of range");
+    }
+
+    private static void tap(int[] design) throws Exception {
+        float x = design[0];
+        float y = pixelY(design[1]);
+        HooklyNative.touchBegan(0, x, y);
+        frames(1);
+        HooklyNative.touchEnded(0, x, y);
+        frames(1);
+    }
+
+    private static float pixelY(float designY) {
+        return HEIGHT - designY;
+    }
+
+    private static void frames(int n) throws Exception {
+        onFrameThread(() -> {
+            for (int i = 0; i < n; ++i) HooklyNative.drawFrame();
+        });
+    }
+
+    private static void onFrameThread(Runnable r) throws Exception {
+        frameThread.submit(r).get(60, TimeUnit.SECONDS);
+    }
+
+    private static int logSize() {
+        synchronized (log) {
+            return log.size();
+        }
+    }
+
+    private static int roundScoreSince(int from) {
+        synchronized (log) {
+            for (int i = from; i < log.size(); ++i) {
+                Matcher m = ROUND_END.matcher(log.get(i));
+                if (m.find()) return Integer.parseInt(m.group(1));
+            }
+        }
+        return -1;
+    }
+
+    private static void checkLogged(String fragment) {
+        synchronized (log) {
+            for (String line : log)
+                if (line.contains(fragment)) return;
+        }
+        fail("no log line contains \"" + fragment + "\"");
+    }
+
+    private static byte[] readSave() throws IOException {
+        check(Files.exists(save), "no save file at " + save);
+        byte[] b = Files.readAllBytes(save);
+        checkEqual(b.length, SAVE_SIZE, "save file size");
+        return b;
+    }
+
+    private static int coins(byte[] saveBytes) {
+        return ByteBuffer.wrap(saveBytes).order(ByteOrder.LITTLE_ENDIAN).getInt(COINS_OFFSET);
+    }
+
+    private static void deleteTree(Path dir) throws IOException {
+        if (!Files.exists(dir)) return;
+        try (Stream<Path> paths = Files.walk(dir)) {
+            for (Path p : (Iterable<Path>) paths.sorted(Comparator.reverseOrder())::iterator) Files.delete(p);
+        }
+    }
+
+    private static void checkEqual(Object got, Object want, String what) {
+        if (!got.equals(want)) fail(what + ": got <" + got + ">, want <" + want + ">");
+    }
+
+    private static void check(boolean ok, String what) {
+        if (!ok) fail(what);
+    }
+
+    private static void fail(String what) {
+        System.err.println("host session FAILED: " + what);
+        System.exit(1);
+    }
+}

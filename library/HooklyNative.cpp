@@ -1,11 +1,13 @@
 // The natives of org.hookly.engine.HooklyNative: the engine's Java-facing
 // entry points, each a thin conversion onto the one HostedRuntime of the
 // process. Which thread calls which is written in HooklyNative.java.
+#include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "game/platform/jni/JniString.h"
 #include "library/HostedRuntime.h"
 #include "library/JavaLogSink.h"
 
+#include <iterator>
 #include <jni.h>
 
 namespace {
@@ -31,6 +33,16 @@ JNIEXPORT jboolean JNICALL Java_org_hookly_engine_HooklyNative_init(JNIEnv* env,
         return JNI_FALSE;
     }
     return runtime().init(JniString(env, resourceDir).str(), JniString(env, writableDir).str()) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jintArray JNICALL Java_org_hookly_engine_HooklyNative_contextAttributes(JNIEnv* env, jclass)
+{
+    eng::GLContextAttrs a;
+    if (eng::Application* app = eng::Application::getInstance()) a = app->initGLContextAttrs();
+    const jint bits[] = {a.redBits, a.greenBits, a.blueBits, a.alphaBits, a.depthBits, a.stencilBits};
+    jintArray out = env->NewIntArray(jsize(std::size(bits)));
+    if (out) env->SetIntArrayRegion(out, 0, jsize(std::size(bits)), bits);
+    return out;
 }
 
 JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_surfaceCreated(JNIEnv*, jclass)

@@ -49,6 +49,12 @@ public final class HooklyNative {
      */
     public static native boolean init(String resourceDir, String writableDir);
 
+    /**
+     * The frame buffer the game wants, for the host's EGL config chooser:
+     * red, green, blue, alpha, depth and stencil bits.
+     */
+    public static native int[] contextAttributes();
+
     /** A new surface exists; any GL objects of an earlier context are gone. */
     public static native void surfaceCreated();
 

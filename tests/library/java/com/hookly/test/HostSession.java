@@ -66,6 +66,8 @@ public final class HostSession {
         });
         Tolvo.configure(true, -1, false);
 
+        checkEqual(java.util.Arrays.toString(HooklyNative.contextAttributes()), "[8, 8, 8, 8, 24, 8]",
+                "frame buffer the game asks for");
         check(HooklyNative.init(args[0], dir.toString()), "init was refused");
         onFrameThread(() -> {
             HooklyNative.surfaceCreated();

@@ -22,6 +22,6 @@ class SurfaceRenderer {
     virtual const char* name() const = 0;
 };
 
-// The renderer this build draws through: headless (the scene is stepped and
-// not drawn) until the library is built with a GPU backend.
+// The renderer this build draws through: GLES2 when the library is built
+// with the GLES backend, else headless (the scene is stepped, not drawn).
 std::unique_ptr<SurfaceRenderer> makeSurfaceRenderer();

@@ -47,6 +47,8 @@ public final class HostSession {
     private static final ExecutorService frameThread =
             Executors.newSingleThreadExecutor(r -> new Thread(r, "frame-thread"));
     private static Path save;
+    // Built with the GLES2 renderer: frames draw on an offscreen EGL surface.
+    private static final boolean GLES = Boolean.getBoolean("hookly.gles");
 
     private HostSession() {}
 
@@ -58,6 +60,7 @@ public final class HostSession {
         save = dir.resolve("hookly_rms_db");
 
         System.loadLibrary("hookly");
+        if (GLES) System.loadLibrary("hookly_egl_test");
         HooklyNative.setLogListener(line -> {
             synchronized (log) {
                 log.add(line);
@@ -70,10 +73,12 @@ public final class HostSession {
                 "frame buffer the game asks for");
         check(HooklyNative.init(args[0], dir.toString()), "init was refused");
         onFrameThread(() -> {
+            if (GLES) check(EglSurface.open(WIDTH, HEIGHT), "no offscreen EGL surface");
             HooklyNative.surfaceCreated();
             HooklyNative.surfaceChanged(WIDTH, HEIGHT);
         });
         frames(200); // the splash, then the privacy popup
+        checkDrawn("the splash");
         tap(PRIVACY_AGREE);
         frames(30);
         checkHostValuesAreRefused();
@@ -99,12 +104,19 @@ public final class HostSession {
 
         Files.delete(save);
         HooklyNative.pause();
+        // Over a pause Android may destroy the GL context and make a new surface.
+        if (GLES) onFrameThread(() -> check(EglSurface.loseContext(), "no new EGL context"));
         byte[] paused = readSave();
         checkEqual(coins(paused), coinsAfter, "coins in the save written by pause");
         checkEqual(ByteBuffer.wrap(paused).order(ByteOrder.LITTLE_ENDIAN).getInt(PRIVACY_SHOWN_OFFSET), 1,
                 "privacy consent in the save");
         HooklyNative.resume();
+        onFrameThread(() -> {
+            HooklyNative.surfaceCreated();
+            HooklyNative.surfaceChanged(WIDTH, HEIGHT);
+        });
         frames(10);
+        checkDrawn("the home after a new context");
 
         HooklyNative.shutdown(); // from the main thread, not the frame thread
         onFrameThread(HooklyNative::drawFrame);
@@ -166,6 +178,15 @@ public final class HostSession {
         checkLogged("touchBegan(pointer 0) refused: outside the surface");
         checkLogged("touchMoved(pointer 12) refused: that pointer is not down");
         checkLogged("touchBegan(pointer 99) refused: pointer id out of range");
+    }
+
+    // With GLES, most of the surface shows the scene (a black frame means
+    // nothing was drawn).
+    private static void checkDrawn(String what) throws Exception {
+        if (!GLES) return;
+        int[] lit = new int[1];
+        onFrameThread(() -> lit[0] = EglSurface.litPixels());
+        check(lit[0] > WIDTH * HEIGHT / 2, what + " was not drawn: " + lit[0] + " lit pixels");
     }
 
     private static void tap(int[] design) throws Exception {

@@ -2,8 +2,6 @@
 
 #include "engine/base/Log.h"
 
-#include <memory>
-
 namespace {
 std::unique_ptr<GameApp>& owner()
 {
@@ -17,10 +15,14 @@ namespace GameAppOwner {
 void libraryInit()
 {
     eng::log("hookly: library initialisation, creating the application");
-    // The new object registers itself with the engine before the old one
-    // goes, so the engine never sees a moment without one.
-    auto fresh = std::make_unique<GameApp>();
-    owner() = std::move(fresh);
+    install(std::make_unique<GameApp>());
+}
+
+void install(std::unique_ptr<GameApp> app)
+{
+    // The new object registered itself with the engine when it was made,
+    // before the old one goes: the engine never sees a moment without one.
+    owner() = std::move(app);
 }
 
 GameApp* get()

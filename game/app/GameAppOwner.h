@@ -6,10 +6,15 @@
 // eng::Application::getInstance().
 #include "game/app/GameApp.h"
 
+#include <memory>
+
 namespace GameAppOwner {
 
 // The initialisation hook; safe to run again (the old object goes).
 void libraryInit();
+// Stores `app`, destroying the object stored before (what the hook does
+// with a new GameApp).
+void install(std::unique_ptr<GameApp> app);
 // The stored application object, or null before the hook ran.
 GameApp* get();
 // Destroys the stored object (process exit, tests).

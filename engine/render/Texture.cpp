@@ -10,21 +10,48 @@
 
 namespace eng {
 
-RefPtr<Texture> Texture::createWithImageData(const unsigned char* data, size_t len, const std::string& name)
+bool Texture::decode(const unsigned char* data, size_t len, const std::string& name, int& w, int& h,
+                     std::vector<unsigned char>& rgba)
 {
-    int w = 0, h = 0, comp = 0;
+    int comp = 0;
     if (!data || len == 0 || len > 0x7fffffff) {
         log("image: cannot decode '%s' (empty)", name.c_str());
-        return nullptr;
+        return false;
     }
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(len), &w, &h, &comp, 4);
     if (!px) {
         log("image: cannot decode '%s' (%s)", name.c_str(), stbi_failure_reason());
+        return false;
+    }
+    rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+RefPtr<Texture> Texture::createWithImageData(const unsigned char* data, size_t len, const std::string& name)
+{
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    if (!decode(data, len, name, w, h, rgba)) return nullptr;
+    RefPtr<Texture> t = createWithPixels(w, h, std::move(rgba), name);
+    if (t) t->encoded_.assign(data, data + len);
+    return t;
+}
+
+RefPtr<Texture> Texture::createWithFile(const std::string& name)
+{
+    bool ok = false;
+    auto bytes = FileUtils::getInstance()->getDataFromFile(name, &ok);
+    if (!ok) {
+        log("image: file not found '%s'", name.c_str());
         return nullptr;
     }
-    std::vector<unsigned char> rgba(px, px + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(px);
-    return createWithPixels(w, h, std::move(rgba), name);
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    if (!decode(bytes.data(), bytes.size(), name, w, h, rgba)) return nullptr;
+    RefPtr<Texture> t = createWithPixels(w, h, std::move(rgba), name);
+    if (t) t->sourceFile_ = name;
+    return t;
 }
 
 RefPtr<Texture> Texture::createWithPixels(int w, int h, std::vector<unsigned char> rgba, const std::string& name)
@@ -46,33 +73,42 @@ Texture::~Texture()
 unsigned char Texture::alphaAt(int x, int yUp) const
 {
     if (x < 0 || yUp < 0 || x >= w_ || yUp >= h_) return 0;
-    size_t i = static_cast<size_t>(h_ - 1 - yUp) * w_ + x;
-    if (rgba_.empty()) return alpha_.empty() ? 0 : alpha_[i];
-    return rgba_[i * 4 + 3];
+    size_t at = static_cast<size_t>(h_ - 1 - yUp) * w_ + x;
+    if (rgba_.empty()) return at < alphaMask_.size() ? alphaMask_[at] : 0;
+    return rgba_[at * 4 + 3];
 }
 
 void Texture::releasePixels()
 {
-    if (rgba_.empty() || sourceFile_.empty()) return;
-    alpha_.resize(static_cast<size_t>(w_) * h_);
-    for (size_t i = 0; i < alpha_.size(); ++i)
-        alpha_[i] = rgba_[i * 4 + 3];
+    if (rgba_.empty() || (encoded_.empty() && sourceFile_.empty())) return;
+    alphaMask_.resize(rgba_.size() / 4);
+    for (size_t i = 0; i < alphaMask_.size(); ++i)
+        alphaMask_[i] = rgba_[i * 4 + 3];
+    // swap, not clear(): clear keeps the capacity.
     std::vector<unsigned char>().swap(rgba_);
 }
 
 bool Texture::reloadPixels()
 {
     if (!rgba_.empty()) return true;
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
     bool ok = false;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_, &ok);
-    RefPtr<Texture> again = ok ? createWithImageData(bytes.data(), bytes.size(), name_) : nullptr;
-    // The file must still hold the image the backends and hit tests know.
-    if (!again || again->w_ != w_ || again->h_ != h_) {
-        log("image: cannot reload '%s'", sourceFile_.c_str());
+    if (!encoded_.empty()) {
+        ok = decode(encoded_.data(), encoded_.size(), name_, w, h, rgba);
+    } else if (!sourceFile_.empty()) {
+        bool found = false;
+        auto bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_, &found);
+        if (!found) log("image: file not found '%s'", sourceFile_.c_str());
+        ok = found && decode(bytes.data(), bytes.size(), name_, w, h, rgba);
+    }
+    if (!ok) return false;
+    if (w != w_ || h != h_) {
+        log("image: '%s' decodes to %dx%d now, not %dx%d", name_.c_str(), w, h, w_, h_);
         return false;
     }
-    rgba_ = std::move(again->rgba_);
-    std::vector<unsigned char>().swap(alpha_);
+    rgba_ = std::move(rgba);
+    std::vector<unsigned char>().swap(alphaMask_);
     return true;
 }
 
@@ -86,19 +122,11 @@ Texture* TextureCache::addImage(const std::string& name)
 {
     if (auto it = items_.find(name); it != items_.end()) return it->second.get();
     if (failed_.count(name)) return nullptr;
-    bool ok = false;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name, &ok);
-    if (!ok) {
-        log("image: file not found '%s'", name.c_str());
-        failed_.insert(name);
-        return nullptr;
-    }
-    RefPtr<Texture> t = Texture::createWithImageData(bytes.data(), bytes.size(), name);
+    RefPtr<Texture> t = Texture::createWithFile(name);
     if (!t) {
         failed_.insert(name);
         return nullptr;
     }
-    t->sourceFile_ = name;
     items_.emplace(name, t);
     return t.get();
 }

@@ -1,6 +1,12 @@
 #pragma once
 // A decoded RGBA image. Backends upload it lazily and keep their handle in
 // `backendHandle` (released through the deleter they install).
+//
+// Memory: once a backend has uploaded the pixels it calls releasePixels();
+// the RGBA copy goes, a one-byte-per-pixel alpha mask stays for hit tests,
+// and reloadPixels() decodes the image again from where it came from (its
+// file through the search paths, or the encoded bytes it was made from)
+// when the pixels are needed once more (a lost GPU context, a screenshot).
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -15,28 +21,33 @@ namespace eng {
 class Texture : public Ref {
   public:
     // Decodes PNG (or any format the decoder knows) from bytes; null and a
-    // log line naming `nameForLog` when the bytes do not decode.
+    // log line naming `nameForLog` when the bytes do not decode. The encoded
+    // bytes are kept so that released pixels can be decoded again.
     static RefPtr<Texture> createWithImageData(const unsigned char* data, size_t len, const std::string& nameForLog);
+    // Decodes the file `name` found through the file search paths; null and
+    // a log line when it is missing or does not decode.
+    static RefPtr<Texture> createWithFile(const std::string& name);
+    // Raw pixels have no source to decode again: such a texture keeps them.
     static RefPtr<Texture> createWithPixels(int w, int h, std::vector<unsigned char> rgba, const std::string& name);
     ~Texture() override;
 
     int getPixelsWide() const { return w_; }
     int getPixelsHigh() const { return h_; }
     Size getContentSize() const { return Size(static_cast<float>(w_), static_cast<float>(h_)); }
-    // Empty after releasePixels() until reloadPixels().
+    // The RGBA copy, rows top first; empty while released.
     const std::vector<unsigned char>& getPixels() const { return rgba_; }
-    // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row; still
-    // answers after releasePixels() (hit tests need it).
+    // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row; answers
+    // from the alpha mask while the pixels are released.
     unsigned char alphaAt(int x, int yUp) const;
     const std::string& getName() const { return name_; }
 
-    // Drops the RGBA copy once a backend holds the image, keeping one alpha
-    // byte per pixel. A texture with no source to decode again from keeps
-    // its pixels (nothing could bring them back).
+    // Drops the RGBA copy and keeps only an alpha mask (no-op for a texture
+    // made from raw pixels, which could not get them back).
     void releasePixels();
     bool hasPixels() const { return !rgba_.empty(); }
-    // Decodes the image again from its source file; false (and one log
-    // line) when the file is gone or no longer decodes.
+    // Decodes the RGBA copy again from the texture's source; true when the
+    // pixels are there afterwards. False (with a log line) when the source
+    // is gone, no longer decodes, or decodes to another size.
     bool reloadPixels();
 
     void* backendHandle = nullptr;
@@ -44,12 +55,14 @@ class Texture : public Ref {
 
   private:
     Texture() = default;
-    friend class TextureCache;
+    static bool decode(const unsigned char* data, size_t len, const std::string& name, int& w, int& h,
+                       std::vector<unsigned char>& rgba);
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> rgba_;
-    std::vector<unsigned char> alpha_; // kept while rgba_ is released
+    std::vector<unsigned char> alphaMask_; // only while rgba_ is released
+    std::vector<unsigned char> encoded_;   // source of createWithImageData
+    std::string sourceFile_;               // source of createWithFile
     std::string name_;
-    std::string sourceFile_; // set when loaded through the cache
 };
 
 // Name → texture, loaded once through the file search paths.

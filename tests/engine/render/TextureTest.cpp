@@ -4,10 +4,14 @@
 #include "engine/render/Texture.h"
 
 #include "engine/backend/headless/PngWriter.h"
+#include "engine/file/FileUtils.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <unistd.h>
+#include <vector>
 
 using namespace eng;
 
@@ -86,4 +90,108 @@ TEST_F(TextureTest, TextureWithoutASourceKeepsItsPixels)
     t->releasePixels();
     EXPECT_TRUE(t->hasPixels());
     EXPECT_EQ(t->getPixels(), image());
+}
+
+// Encoded bytes and file search paths as sources, and the cache without pixels.
+namespace fs = std::filesystem;
+
+namespace {
+// 5 × 3, every pixel a different colour and alpha, so a wrong row order or
+// channel shows.
+std::vector<unsigned char> testPixels()
+{
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 15; ++i)
+        for (int c : {i * 3, 255 - i * 5, i * 11, i * 17})
+            px.push_back(static_cast<unsigned char>(c));
+    return px;
+}
+
+struct TextureMemoryTest : ::testing::Test {
+    fs::path dir;
+    std::vector<std::string> savedPaths;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("texture-test-" + std::to_string(::getpid()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        ASSERT_TRUE(writePng((dir / "pic.png").string(), 5, 3, testPixels()));
+        savedPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->setSearchPaths({dir.string() + "/"});
+    }
+    void TearDown() override
+    {
+        FileUtils::getInstance()->setSearchPaths(savedPaths);
+        fs::remove_all(dir);
+    }
+    std::vector<unsigned char> fileBytes()
+    {
+        std::ifstream in(dir / "pic.png", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+} // namespace
+
+// Both sources (a file through the search paths, kept encoded bytes) give the
+// same pixels back, and hit tests answer the same while released.
+TEST_F(TextureMemoryTest, ReleasedPixelsKeepAlphaAndComeBackFromTheSource)
+{
+    std::vector<unsigned char> bytes = fileBytes();
+    RefPtr<Texture> fromFile = Texture::createWithFile("pic.png");
+    RefPtr<Texture> fromBytes = Texture::createWithImageData(bytes.data(), bytes.size(), "pic");
+    for (Texture* t : {fromFile.get(), fromBytes.get()}) {
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->getPixels(), testPixels());
+        std::vector<unsigned char> alphaBefore;
+        for (int y = -1; y <= 3; ++y)
+            for (int x = -1; x <= 5; ++x)
+                alphaBefore.push_back(t->alphaAt(x, y));
+
+        t->releasePixels();
+        EXPECT_FALSE(t->hasPixels());
+        EXPECT_TRUE(t->getPixels().empty());
+        EXPECT_EQ(t->getPixelsWide(), 5);
+        std::vector<unsigned char> alphaReleased;
+        for (int y = -1; y <= 3; ++y)
+            for (int x = -1; x <= 5; ++x)
+                alphaReleased.push_back(t->alphaAt(x, y));
+        EXPECT_EQ(alphaReleased, alphaBefore);
+        // y up: the bottom row is the last one stored.
+        EXPECT_EQ(t->alphaAt(0, 0), testPixels()[10 * 4 + 3]);
+
+        ASSERT_TRUE(t->reloadPixels());
+        EXPECT_TRUE(t->hasPixels());
+        EXPECT_EQ(t->getPixels(), testPixels());
+    }
+}
+
+TEST_F(TextureMemoryTest, RawPixelsHaveNoSourceSoTheyStay)
+{
+    RefPtr<Texture> t = Texture::createWithPixels(5, 3, testPixels(), "raw");
+    t->releasePixels();
+    EXPECT_TRUE(t->hasPixels());
+    EXPECT_EQ(t->getPixels(), testPixels());
+    EXPECT_TRUE(t->reloadPixels());
+}
+
+// A source that went away or changed size fails the reload and leaves the
+// texture as it was: no pixels, hit tests still answered.
+TEST_F(TextureMemoryTest, ReloadFailsSoftWhenTheSourceIsGoneOrChanged)
+{
+    RefPtr<Texture> gone = Texture::createWithFile("pic.png");
+    RefPtr<Texture> resized = Texture::createWithFile("pic.png");
+    gone->releasePixels();
+    resized->releasePixels();
+    unsigned char alpha = gone->alphaAt(2, 1);
+
+    fs::remove(dir / "pic.png");
+    EXPECT_FALSE(gone->reloadPixels());
+    EXPECT_FALSE(gone->hasPixels());
+    EXPECT_EQ(gone->alphaAt(2, 1), alpha);
+
+    ASSERT_TRUE(writePng((dir / "pic.png").string(), 2, 2, std::vector<unsigned char>(16, 9)));
+    EXPECT_FALSE(resized->reloadPixels());
+    EXPECT_FALSE(resized->hasPixels());
+    EXPECT_EQ(resized->getPixelsWide(), 5);
+    EXPECT_EQ(resized->alphaAt(2, 1), alpha);
 }

@@ -14,6 +14,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 #include "game/app/GameApp.h"
@@ -155,7 +156,11 @@ int DesktopRuntime::prepare()
         eng::HttpClient::setInstance(g_http.get());
     }
 #endif
-    if (opt_.headless) return 0; // no window, no audio device
+    if (opt_.headless) {
+        // Pixels only for the odd screenshot: keep alpha masks for hit tests.
+        eng::TextureCache::getInstance()->setKeepPixels(false);
+        return 0; // no window, no audio device
+    }
     if (!openWindow()) return 1;
     audio_ = std::make_unique<eng::SdlAudioEngine>();
     if (audio_->open())
@@ -190,6 +195,7 @@ bool DesktopRuntime::openWindow()
         Director::getInstance()->setRenderer(softRenderer_.get());
     } else {
         sdlRenderer_ = std::make_unique<eng::SdlRenderer>(sdl_);
+        sdlRenderer_->setDrawToWindow(true);
         Director::getInstance()->setRenderer(sdlRenderer_.get());
     }
     return true;
@@ -265,13 +271,16 @@ void DesktopRuntime::syncRenderer()
 #endif
 }
 
-void DesktopRuntime::step()
+void DesktopRuntime::step(bool draw)
 {
     if (clock_ && clock_->frame()) GameApp::tickClockOnce();
     Director* d = Director::getInstance();
     if (d->isAnimating()) {
         syncRenderer();
-        d->mainLoopStep();
+        if (draw)
+            d->mainLoopStep();
+        else
+            d->stepWithoutDrawing();
         if (opt_.headless) noteFirstFrame();
     }
     for (const Pending& p : afterNext_)
@@ -306,9 +315,14 @@ void DesktopRuntime::runFrames(long n)
         auto now = clk::now();
         int k = stepper.advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        for (int j = 0; j < k && (n < 0 || done < n) && !quit_; ++j, ++done)
-            step();
-        if (k > 0) present();
+        // Every step's logic, one drawing: only the last one is seen.
+        int ran = 0;
+        for (; ran < k && (n < 0 || done < n) && !quit_; ++ran, ++done)
+            step(false);
+        if (ran > 0) {
+            Director::getInstance()->drawScene();
+            present();
+        }
         std::this_thread::sleep_for(std::chrono::duration<double>(stepper.untilNext()));
     }
 }
@@ -509,7 +523,10 @@ bool DesktopRuntime::screenshot(const std::string& path)
     Director* d = Director::getInstance();
     syncRenderer();
     if (sdlRenderer_) {
+        // Offscreen, at the frame's size; the next frame goes to the window again.
+        sdlRenderer_->setDrawToWindow(false);
         d->drawScene();
+        sdlRenderer_->setDrawToWindow(true);
         std::vector<unsigned char> px;
         int w = 0, h = 0;
         return sdlRenderer_->readPixels(px, w, h) && eng::writePng(path, w, h, px);

@@ -66,7 +66,8 @@ class DesktopRuntime {
   private:
     bool openWindow();
     bool openGlesWindow();
-    void step();
+    // One fixed step; `draw` false leaves drawing to the caller (catch-up).
+    void step(bool draw = true);
     void pumpEvents();
     void present();
     void syncRenderer();

@@ -3,7 +3,9 @@
 // quads in design coordinates; the backend maps design → pixels. Stencil
 // calls implement ClippingNode: write the stencil's pixels whose alpha is
 // above a threshold, then draw the content where the stencil is (or, when
-// inverted, is not) set.
+// inverted, is not) set. Quads outside the visible area are culled before
+// they reach the backend (stencil shapes and clipped content alike: what
+// lies off screen changes no visible pixel).
 #include "engine/base/Types.h"
 
 #include <cstdint>
@@ -37,6 +39,34 @@ class Renderer {
     virtual void beginStencilContent(bool inverted) = 0;
     virtual void endStencil() = 0;
     virtual void endFrame() = 0;
+
+    // The design-space area that reaches the screen. Drawing code does not
+    // submit a quad whose bounds miss it; unset (the default) every quad is
+    // submitted. Backends set it from their frame.
+    void setVisibleArea(const Rect& area)
+    {
+        visibleArea_ = area;
+        culling_ = true;
+    }
+    void clearVisibleArea() { culling_ = false; }
+    // True when the quad's axis-aligned bounds miss the visible area.
+    bool missesVisibleArea(const Vertex quad[4]) const
+    {
+        if (!culling_) return false;
+        float minX = quad[0].x, maxX = quad[0].x, minY = quad[0].y, maxY = quad[0].y;
+        for (int i = 1; i < 4; ++i) {
+            minX = quad[i].x < minX ? quad[i].x : minX;
+            maxX = quad[i].x > maxX ? quad[i].x : maxX;
+            minY = quad[i].y < minY ? quad[i].y : minY;
+            maxY = quad[i].y > maxY ? quad[i].y : maxY;
+        }
+        return maxX < visibleArea_.getMinX() || minX > visibleArea_.getMaxX() || maxY < visibleArea_.getMinY() ||
+               minY > visibleArea_.getMaxY();
+    }
+
+  private:
+    Rect visibleArea_;
+    bool culling_ = false;
 };
 
 } // namespace eng

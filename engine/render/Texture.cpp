@@ -127,6 +127,7 @@ Texture* TextureCache::addImage(const std::string& name)
         failed_.insert(name);
         return nullptr;
     }
+    if (!keepPixels_) t->releasePixels();
     items_.emplace(name, t);
     return t.get();
 }

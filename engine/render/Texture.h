@@ -73,11 +73,16 @@ class TextureCache {
     Texture* addImage(const std::string& name);
     void add(const std::string& name, Texture* t);
     void removeAll();
+    // Off: images loaded from now on keep only their alpha mask right away
+    // (for programs that draw rarely, such as headless runs taking the odd
+    // screenshot); whoever draws one decodes it again.
+    void setKeepPixels(bool keep) { keepPixels_ = keep; }
 
   private:
     // Hashed: timelines look images up again every time a keyframe is entered.
     std::unordered_map<std::string, RefPtr<Texture>> items_;
     std::unordered_set<std::string> failed_;
+    bool keepPixels_ = true;
 };
 
 } // namespace eng

@@ -105,13 +105,18 @@ void Director::runTasks()
 
 void Director::mainLoopStep()
 {
+    stepWithoutDrawing();
+    drawScene();
+}
+
+void Director::stepWithoutDrawing()
+{
     applyPendingScene();
     deliverInput();
     runTasks();
     scheduler_.update(interval_);
     actions_.update(interval_);
     ++frames_;
-    drawScene();
 }
 
 void Director::drawScene()

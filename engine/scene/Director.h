@@ -33,6 +33,9 @@ class Director {
 
     // --- frame loop -----------------------------------------------------
     void mainLoopStep();
+    // Steps 1–3 only: a loop that catches up several steps draws once, after
+    // the last (drawScene).
+    void stepWithoutDrawing();
     void setAnimationInterval(float seconds) { interval_ = seconds; }
     float getAnimationInterval() const { return interval_; }
     void stopAnimation() { animating_ = false; }

@@ -84,6 +84,7 @@ void drawTexturedQuad(Renderer& r, Texture* tex, const Affine& m, const Rect& lr
     // Texture v grows downwards; design y grows upwards.
     Vertex q[4] = {
         {bl.x, bl.y, u0, v1, c}, {br.x, br.y, u1, v1, c}, {tl.x, tl.y, u0, v0, c}, {trr.x, trr.y, u1, v0, c}};
+    if (r.missesVisibleArea(q)) return;
     if (!tex && missingImage && !missingImage->empty())
         r.drawMissingTexture(q, *missingImage);
     else

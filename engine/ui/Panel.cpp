@@ -49,6 +49,8 @@ void Panel::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
     Color4B white(255, 255, 255, 255);
     Vertex q[4] = {
         {bl.x, bl.y, 0, 1, white}, {br.x, br.y, 1, 1, white}, {tl.x, tl.y, 0, 0, white}, {tr.x, tr.y, 1, 0, white}};
+    // Its content shows only inside the clip, so none of it can show.
+    if (r.missesVisibleArea(q)) return;
     r.drawQuad(nullptr, q);
     r.beginStencilContent(false);
     Node::visit(r, parentToWorld, parentOpacity);

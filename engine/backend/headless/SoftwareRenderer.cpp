@@ -19,6 +19,7 @@ void SoftwareRenderer::resize(int w, int h, float scaleX, float scaleY)
     h_ = std::max(1, h);
     sx_ = scaleX;
     sy_ = scaleY;
+    setVisibleArea(Rect(0, 0, static_cast<float>(w_) / sx_, static_cast<float>(h_) / sy_));
     if (rgba_.size() != static_cast<size_t>(w_) * h_ * 4) {
         rgba_.assign(static_cast<size_t>(w_) * h_ * 4, 0);
         levels_.clear();

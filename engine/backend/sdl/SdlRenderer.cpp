@@ -58,29 +58,32 @@ void SdlRenderer::setFrame(int w, int h, float scaleX, float scaleY)
 {
     w = std::max(1, w);
     h = std::max(1, h);
-    if (w != w_ || h != h_) {
-        std::vector<SDL_Texture**> slots = {&frame_};
-        for (Level& l : levels_) {
-            slots.push_back(&l.content);
-            slots.push_back(&l.mask);
-        }
-        for (SDL_Texture** t : slots)
-            if (*t) {
-                SDL_DestroyTexture(*t);
-                *t = nullptr;
-            }
+    if ((w != w_ || h != h_) && frame_) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
     }
     w_ = w;
     h_ = h;
     sx_ = scaleX;
     sy_ = scaleY;
+    if (sx_ > 0 && sy_ > 0) setVisibleArea(Rect(0, 0, static_cast<float>(w_) / sx_, static_cast<float>(h_) / sy_));
 }
 
-SDL_Texture* SdlRenderer::target(SDL_Texture*& slot)
+void SdlRenderer::dropLevelTargets()
+{
+    for (Level& l : levels_)
+        for (SDL_Texture** t : {&l.content, &l.mask})
+            if (*t) {
+                SDL_DestroyTexture(*t);
+                *t = nullptr;
+            }
+}
+
+SDL_Texture* SdlRenderer::target(SDL_Texture*& slot, int w, int h)
 {
     if (!slot) {
-        slot = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
-        if (!slot) log("render: cannot create a %dx%d target (%s)", w_, h_, SDL_GetError());
+        slot = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!slot) log("render: cannot create a %dx%d target (%s)", w, h, SDL_GetError());
     }
     return slot;
 }
@@ -90,11 +93,14 @@ SdlRenderer::Handle* SdlRenderer::handleFor(Texture* t)
     if (t->backendHandle) return static_cast<Handle*>(t->backendHandle);
     auto* h = new Handle();
     h->owner = t;
-    h->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
-                               t->getPixelsHigh());
+    // A texture released by an earlier renderer is decoded again.
+    if (t->hasPixels() || t->reloadPixels())
+        h->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
+                                   t->getPixelsHigh());
     if (h->tex) {
         SDL_UpdateTexture(h->tex, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
         SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
+        t->releasePixels(); // the GPU holds them now
     } else {
         log("render: cannot upload '%s' (%s)", t->getName().c_str(), SDL_GetError());
     }
@@ -117,12 +123,13 @@ SDL_Texture* SdlRenderer::maskFor(Texture* t, float threshold)
     Handle* h = handleFor(t);
     if (h->mask && h->maskThreshold == threshold) return h->mask;
     if (h->mask) SDL_DestroyTexture(h->mask);
-    std::vector<unsigned char> px = t->getPixels();
+    // From the alpha mask: the RGBA copy is gone after upload.
+    const int tw = t->getPixelsWide(), th = t->getPixelsHigh();
+    std::vector<unsigned char> px(static_cast<size_t>(tw) * th * 4, 255);
     auto limit = static_cast<unsigned char>(std::clamp(threshold, 0.0f, 1.0f) * 255.0f);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = px[i + 1] = px[i + 2] = 255;
-        px[i + 3] = px[i + 3] > limit ? 255 : 0;
-    }
+    for (int row = 0; row < th; ++row)
+        for (int x = 0; x < tw; ++x)
+            px[(static_cast<size_t>(row) * tw + x) * 4 + 3] = t->alphaAt(x, th - 1 - row) > limit ? 255 : 0;
     h->mask = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
                                 t->getPixelsHigh());
     if (h->mask) {
@@ -133,14 +140,53 @@ SDL_Texture* SdlRenderer::maskFor(Texture* t, float threshold)
     return h->mask;
 }
 
+// Largest rectangle of the frame's aspect that fits the window, centred.
+SDL_Rect SdlRenderer::letterbox() const
+{
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ww, &wh);
+    float scale = std::min(static_cast<float>(ww) / w_, static_cast<float>(wh) / h_);
+    SDL_Rect dst{0, 0, static_cast<int>(w_ * scale + 0.5f), static_cast<int>(h_ * scale + 0.5f)};
+    dst.x = (ww - dst.w) / 2;
+    dst.y = (wh - dst.h) / 2;
+    return dst;
+}
+
+void SdlRenderer::setTarget(SDL_Texture* t)
+{
+    SDL_SetRenderTarget(sdl_, t);
+    if (!t && frameInWindow_) SDL_RenderSetViewport(sdl_, &viewport_);
+}
+
 void SdlRenderer::beginFrame()
 {
     batches_ = 0;
+    quads_ = 0;
     depth_ = 0;
-    SDL_SetRenderTarget(sdl_, target(frame_));
+    frameInWindow_ = toWindow_;
+    int tw = w_, th = h_;
+    if (frameInWindow_) {
+        viewport_ = letterbox();
+        tw = std::max(1, viewport_.w);
+        th = std::max(1, viewport_.h);
+    }
+    kx_ = static_cast<float>(tw) / w_;
+    ky_ = static_cast<float>(th) / h_;
+    if (tw != targetW_ || th != targetH_) dropLevelTargets();
+    targetW_ = tw;
+    targetH_ = th;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    if (frameInWindow_) {
+        // Black bars around the letterbox, then draw inside it.
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_RenderClear(sdl_);
+        SDL_RenderSetViewport(sdl_, &viewport_);
+    } else {
+        SDL_SetRenderTarget(sdl_, target(frame_, w_, h_));
+        SDL_RenderClear(sdl_);
+    }
 }
 
 void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
@@ -150,7 +196,7 @@ void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
     int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) {
         const Vertex& v = q[i];
-        verts_.push_back({{v.x * sx_, static_cast<float>(h_) - v.y * sy_},
+        verts_.push_back({{v.x * sx_ * kx_, (static_cast<float>(h_) - v.y * sy_) * ky_},
                           {v.color.r, v.color.g, v.color.b, v.color.a},
                           {v.u, v.v}});
     }
@@ -174,6 +220,7 @@ void SdlRenderer::flush()
 
 void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
+    ++quads_;
     if (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing) {
         StencilQuad s{texture, {}};
         std::copy(quad, quad + 4, s.q);
@@ -192,6 +239,7 @@ void SdlRenderer::drawMissingTexture(const Vertex quad[4], const std::string& im
         log("render: missing texture '%s' drawn as a placeholder", imageName.c_str());
     }
     if (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing) return drawQuad(nullptr, quad);
+    ++quads_;
     Vertex q[4];
     std::copy(quad, quad + 4, q);
     const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
@@ -209,7 +257,7 @@ SDL_Texture* SdlRenderer::currentTarget()
         Level& l = levels_[static_cast<size_t>(d - 1)];
         if (!l.writing) return l.content;
     }
-    return frame_;
+    return frameInWindow_ ? nullptr : frame_;
 }
 
 void SdlRenderer::beginStencil(float alphaThreshold)
@@ -228,7 +276,7 @@ void SdlRenderer::beginStencilContent(bool inverted)
     Level& l = levels_[static_cast<size_t>(depth_ - 1)];
     l.inverted = inverted;
     l.writing = false;
-    SDL_SetRenderTarget(sdl_, target(l.content));
+    SDL_SetRenderTarget(sdl_, target(l.content, targetW_, targetH_));
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
     SDL_RenderClear(sdl_);
@@ -245,7 +293,7 @@ void SdlRenderer::endStencil()
     flush();
     // The mask: opaque where a stencil shape counts. A threshold of 1 takes
     // every pixel of the shape, transparent or not.
-    SDL_SetRenderTarget(sdl_, target(l.mask));
+    SDL_SetRenderTarget(sdl_, target(l.mask, targetW_, targetH_));
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
     SDL_RenderClear(sdl_);
@@ -274,7 +322,7 @@ void SdlRenderer::endStencil()
     }
     SDL_Texture* content = l.content;
     --depth_;
-    SDL_SetRenderTarget(sdl_, currentTarget());
+    setTarget(currentTarget());
     if (content) SDL_RenderCopy(sdl_, content, nullptr, nullptr);
 }
 
@@ -286,16 +334,15 @@ void SdlRenderer::endFrame()
 
 SDL_Rect SdlRenderer::present()
 {
-    int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(sdl_, &ww, &wh);
+    if (frameInWindow_) {
+        SDL_RenderPresent(sdl_);
+        return viewport_;
+    }
     SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetViewport(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
-    // Largest rectangle of the frame's aspect that fits, centred.
-    float scale = std::min(static_cast<float>(ww) / w_, static_cast<float>(wh) / h_);
-    SDL_Rect dst{0, 0, static_cast<int>(w_ * scale + 0.5f), static_cast<int>(h_ * scale + 0.5f)};
-    dst.x = (ww - dst.w) / 2;
-    dst.y = (wh - dst.h) / 2;
+    SDL_Rect dst = letterbox();
     if (frame_) {
         SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
@@ -306,7 +353,7 @@ SDL_Rect SdlRenderer::present()
 
 bool SdlRenderer::readPixels(std::vector<unsigned char>& rgba, int& w, int& h)
 {
-    if (!frame_) return false;
+    if (!frame_ || frameInWindow_) return false;
     w = w_;
     h = h_;
     rgba.resize(static_cast<size_t>(w_) * h_ * 4);

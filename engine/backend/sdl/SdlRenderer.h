@@ -1,8 +1,13 @@
 #pragma once
 // The desktop renderer on SDL_Renderer: quads are batched into
-// SDL_RenderGeometry calls (one per run of quads sharing a texture) and drawn
-// into an offscreen target of the frame's pixel size, which present() scales
-// into the window. ClippingNode's stencil is done with two more targets and
+// SDL_RenderGeometry calls (one per run of quads sharing a texture). A frame
+// is drawn either straight into the window, inside a letterbox viewport of
+// the frame's aspect (setDrawToWindow(true), what the game's window does),
+// or into an offscreen target of the frame's pixel size that present()
+// scales into the window and readPixels() reads (the default, and what
+// screenshots use). Textures are uploaded on first use and their CPU copy
+// released (an alpha mask stays for hit tests).
+// ClippingNode's stencil is done with two more targets and
 // custom blend modes: the content is drawn into its own target, the stencil
 // shapes (thresholded copies of their textures) into a mask, the mask
 // multiplies the content's pixels away (or keeps only them), and the result
@@ -32,6 +37,9 @@ class SdlRenderer : public Renderer {
     // Frame target of w × h pixels; a design point p lands on pixel
     // (p.x * scaleX, h - p.y * scaleY).
     void setFrame(int w, int h, float scaleX, float scaleY);
+    // On: frames go straight into the window (no full-size copy per frame);
+    // off: into the offscreen frame. Takes effect at the next beginFrame.
+    void setDrawToWindow(bool on) { toWindow_ = on; }
 
     void beginFrame() override;
     void drawQuad(Texture* texture, const Vertex quad[4]) override;
@@ -41,13 +49,16 @@ class SdlRenderer : public Renderer {
     void endStencil() override;
     void endFrame() override;
 
-    // Shows the last frame scaled into the window (letterboxed) and returns
-    // the rectangle it occupies, in window output pixels.
+    // Shows the last frame in the window (letterboxed) and returns the
+    // rectangle it occupies, in window output pixels.
     SDL_Rect present();
-    // The last frame's pixels, row 0 at the top, RGBA.
+    // The last offscreen frame's pixels, row 0 at the top, RGBA (false after
+    // frames drawn to the window).
     bool readPixels(std::vector<unsigned char>& rgba, int& w, int& h);
     // Geometry calls issued in the last frame (one per batch).
     int batchCount() const { return batches_; }
+    // Quads submitted in the last frame (stencil shapes included).
+    int quadCount() const { return quads_; }
 
   private:
     struct Handle;
@@ -57,8 +68,11 @@ class SdlRenderer : public Renderer {
     };
     Handle* handleFor(Texture* t);
     SDL_Texture* maskFor(Texture* t, float threshold);
-    SDL_Texture* target(SDL_Texture*& slot);
+    SDL_Texture* target(SDL_Texture*& slot, int w, int h);
+    void dropLevelTargets();
     SDL_Texture* currentTarget();
+    void setTarget(SDL_Texture* t);
+    SDL_Rect letterbox() const;
     void append(SDL_Texture* tex, const Vertex q[4]);
     void flush();
     void forget(Handle* h);
@@ -66,6 +80,13 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* sdl_;
     int w_ = 1, h_ = 1;
     float sx_ = 1, sy_ = 1;
+    bool toWindow_ = false, frameInWindow_ = false;
+    // The frame's pixels → the target's: the letterbox's size over the
+    // frame's when drawing to the window, 1 offscreen. Clipping targets
+    // are made at that size too.
+    float kx_ = 1, ky_ = 1;
+    int targetW_ = 1, targetH_ = 1;
+    SDL_Rect viewport_{0, 0, 1, 1};
     SDL_Texture* frame_ = nullptr;
     SDL_Texture* checker_ = nullptr;
     SDL_Texture* batchTex_ = nullptr;
@@ -87,6 +108,7 @@ class SdlRenderer : public Renderer {
     SDL_BlendMode keepMode_, cutMode_, premulMode_;
     bool blendWarned_ = false;
     int batches_ = 0;
+    int quads_ = 0;
     std::vector<std::string> missingLogged_;
 };
 

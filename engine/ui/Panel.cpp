@@ -45,12 +45,12 @@ void Panel::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
     if (std::max({bl.x, br.x, tl.x, tr.x}) <= 0 || std::min({bl.x, br.x, tl.x, tr.x}) >= screen.width ||
         std::max({bl.y, br.y, tl.y, tr.y}) <= 0 || std::min({bl.y, br.y, tl.y, tr.y}) >= screen.height)
         return;
-    r.beginStencil(1.0f);
     Color4B white(255, 255, 255, 255);
     Vertex q[4] = {
         {bl.x, bl.y, 0, 1, white}, {br.x, br.y, 1, 1, white}, {tl.x, tl.y, 0, 0, white}, {tr.x, tr.y, 1, 0, white}};
-    // Its content shows only inside the clip, so none of it can show.
+    // The same against the renderer's own visible area, when it has one.
     if (r.missesVisibleArea(q)) return;
+    r.beginStencil(1.0f);
     r.drawQuad(nullptr, q);
     r.beginStencilContent(false);
     Node::visit(r, parentToWorld, parentOpacity);

@@ -1,0 +1,104 @@
+// Quads whose bounds miss the renderer's visible area are not submitted:
+// sprites, children of clipping nodes and stencil shapes alike.
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Panel.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+struct NamingRenderer : Renderer {
+    std::vector<std::string> drawn;
+    void beginFrame() override { drawn.clear(); }
+    void drawQuad(Texture* t, const Vertex[4]) override { drawn.push_back(t ? t->getName() : "solid"); }
+    void beginStencil(float) override { drawn.push_back("stencil"); }
+    void beginStencilContent(bool) override { drawn.push_back("content"); }
+    void endStencil() override { drawn.push_back("end"); }
+    void endFrame() override {}
+};
+
+RefPtr<Texture> square(const std::string& name)
+{
+    return Texture::createWithPixels(10, 10, std::vector<unsigned char>(400, 255), name);
+}
+
+struct CullingTest : ::testing::Test {
+    RefPtr<Scene> scene = Scene::create();
+    std::vector<RefPtr<Texture>> keep;
+    Sprite* add(const std::string& name, Vec2 pos, Node* parent = nullptr)
+    {
+        keep.push_back(square(name));
+        auto s = Sprite::createWithTexture(keep.back().get());
+        s->setPosition(pos);
+        (parent ? parent : scene.get())->addChild(s.get());
+        return s.get();
+    }
+    std::vector<std::string> draw(bool cull)
+    {
+        NamingRenderer r;
+        if (cull) r.setVisibleArea(Rect(0, 0, 100, 200));
+        r.beginFrame();
+        scene->visit(r, Affine::identity(), 1.0f);
+        return r.drawn;
+    }
+};
+} // namespace
+
+// A 10 × 10 sprite centred at a position: which ones reach the backend.
+TEST_F(CullingTest, OnlyQuadsTouchingTheVisibleAreaAreSubmitted)
+{
+    add("inside", {50, 100});
+    add("straddlesLeftEdge", {-4, 100});
+    add("touchesTopEdge", {50, 205});
+    add("left", {-6, 100});
+    add("above", {50, 206});
+    add("farBelow", {50, -500});
+    Sprite* turned = add("rotatedIntoView", {-7, 100}); // 45°: half-diagonal 7.07 > 7
+    turned->setRotation(45);
+    Sprite* big = add("scaledIntoView", {-30, 100});
+    big->setScale(8);
+    auto shifted = Node::create();
+    scene->addChild(shifted.get());
+    shifted->setPosition(-300, 0);
+    add("parentMovesItOut", {50, 100}, shifted.get());
+
+    EXPECT_EQ(draw(true), (std::vector<std::string>{"inside", "straddlesLeftEdge", "touchesTopEdge", "rotatedIntoView",
+                                                    "scaledIntoView"}));
+    EXPECT_EQ(draw(false).size(), 9u) << "without a visible area every quad is submitted";
+}
+
+TEST_F(CullingTest, ClippedContentAndStencilShapesAreCulledToo)
+{
+    auto clip = ClippingNode::create();
+    scene->addChild(clip.get());
+    keep.push_back(square("stencilOn"));
+    auto stencil = Node::create();
+    auto shapeOn = Sprite::createWithTexture(keep.back().get());
+    shapeOn->setPosition(50, 50);
+    stencil->addChild(shapeOn.get());
+    keep.push_back(square("stencilOff"));
+    auto shapeOff = Sprite::createWithTexture(keep.back().get());
+    shapeOff->setPosition(500, 50);
+    stencil->addChild(shapeOff.get());
+    clip->setStencil(stencil.get());
+    add("clippedOn", {50, 50}, clip.get());
+    add("clippedOff", {50, 900}, clip.get());
+
+    // A clipping panel wholly off screen shows nothing: not even its stencil.
+    auto panel = Panel::create();
+    panel->setClippingEnabled(true);
+    panel->setContentSize(Size(50, 50));
+    panel->setPosition(Vec2(0, 400));
+    scene->addChild(panel.get());
+    add("inOffscreenPanel", {10, 10}, panel.get());
+
+    EXPECT_EQ(draw(true), (std::vector<std::string>{"stencil", "stencilOn", "content", "clippedOn", "end"}));
+}

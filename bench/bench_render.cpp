@@ -1,9 +1,11 @@
-// Our SDL renderer against a bare SDL program, in one run: 800 textured,
-// transformed sprites (8 textures, random position, rotation, scale and
-// mirroring) drawn into a 720 × 1280 target, once through the scene graph
-// and SdlRenderer, once as 800 SDL_RenderCopyEx calls with the same
-// textures. Each frame ends with a one-pixel read-back so GPU work is
-// counted. BM_RenderRatio reports ours / bare (goal: at most 1.2).
+// Our SDL renderer against a bare SDL program, in one run and like for like:
+// both present 800 textured, transformed sprites (random position, rotation,
+// scale and mirroring; one texture or eight) to the same 720 × 1280 window,
+// once through the scene graph and SdlRenderer (straight into the window, as
+// the game does), once as 800 SDL_RenderCopyEx calls with the same textures.
+// Each frame ends with SDL_RenderPresent. BM_RenderRatio reports ours / bare
+// (goal: at most 1.1) with the quads and batches we submitted.
+// Run it in a real window: xvfb-run -a -s "-screen 0 800x1400x24" bench_render
 // BM_StartupToFirstFrame runs `hookly --headless --frames 1` (goal: under
 // 200 ms to the first frame).
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr int kW = 720, kH = 1280, kSprites = 800, kTextures = 8;
+constexpr int kW = 720, kH = 1280, kSprites = 800, kMaxTextures = 8;
 
 struct SpriteSpec {
     int tex;
@@ -33,21 +35,26 @@ struct SpriteSpec {
     bool mirror;
 };
 
+// One sprite set per texture count (1 or 8), drawn both ways.
+struct Set {
+    std::vector<SpriteSpec> specs;
+    eng::RefPtr<eng::Scene> scene;
+};
+
 struct Fixture {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::vector<eng::RefPtr<eng::Texture>> textures;
     std::vector<SDL_Texture*> bareTextures;
-    std::vector<SpriteSpec> specs;
-    SDL_Texture* bareTarget = nullptr;
+    Set sets[2];
     std::unique_ptr<eng::SdlRenderer> ours;
-    eng::RefPtr<eng::Scene> scene;
     std::string renderer;
 
     bool open()
     {
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        window = SDL_CreateWindow("bench", 0, 0, kW / 2, kH / 2, SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
         if (!window) return false;
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -56,9 +63,7 @@ struct Fixture {
         SDL_GetRendererInfo(sdl, &info);
         renderer = info.name;
 
-        std::mt19937 rng(1234);
-        std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), us(0.5f, 2.0f), ur(0, 360);
-        for (int t = 0; t < kTextures; ++t) {
+        for (int t = 0; t < kMaxTextures; ++t) {
             std::vector<unsigned char> px(64 * 64 * 4);
             for (size_t i = 0; i < px.size(); i += 4) {
                 px[i] = static_cast<unsigned char>(40 * t);
@@ -72,53 +77,47 @@ struct Fixture {
             SDL_SetTextureBlendMode(bt, SDL_BLENDMODE_BLEND);
             bareTextures.push_back(bt);
         }
-        for (int i = 0; i < kSprites; ++i)
-            specs.push_back({static_cast<int>(rng() % kTextures), ux(rng), uy(rng), us(rng), ur(rng), rng() % 2 == 0});
-
-        bareTarget = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        for (int s = 0; s < 2; ++s) {
+            const int n = s == 0 ? 1 : kMaxTextures;
+            std::mt19937 rng(1234);
+            std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), us(0.5f, 2.0f), ur(0, 360);
+            Set& set = sets[s];
+            for (int i = 0; i < kSprites; ++i)
+                set.specs.push_back({static_cast<int>(rng() % n), ux(rng), uy(rng), us(rng), ur(rng), rng() % 2 == 0});
+            set.scene = eng::Scene::create();
+            for (const SpriteSpec& sp : set.specs) {
+                auto node = eng::Sprite::createWithTexture(textures[static_cast<size_t>(sp.tex)].get());
+                node->setPosition(sp.x, sp.y);
+                node->setScale(sp.mirror ? -sp.scale : sp.scale, sp.scale);
+                node->setRotation(sp.rotation);
+                set.scene->addChild(node.get());
+            }
+        }
         ours = std::make_unique<eng::SdlRenderer>(sdl);
         ours->setFrame(kW, kH, 1, 1);
-        scene = eng::Scene::create();
-        for (const SpriteSpec& s : specs) {
-            auto sp = eng::Sprite::createWithTexture(textures[static_cast<size_t>(s.tex)].get());
-            sp->setPosition(s.x, s.y);
-            sp->setScale(s.mirror ? -s.scale : s.scale, s.scale);
-            sp->setRotation(s.rotation);
-            scene->addChild(sp.get());
-        }
+        ours->setDrawToWindow(true);
         return true;
     }
 
-    void sync()
-    {
-        Uint32 px = 0;
-        SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
-        benchmark::DoNotOptimize(px);
-    }
-
-    void drawOurs()
+    void drawOurs(const Set& set)
     {
         ours->beginFrame();
-        scene->visit(*ours, eng::Affine::identity(), 1.0f);
+        set.scene->visit(*ours, eng::Affine::identity(), 1.0f);
         ours->endFrame();
-        SDL_SetRenderTarget(sdl, nullptr);
-        sync();
+        ours->present();
     }
 
-    void drawBare()
+    void drawBare(const Set& set)
     {
-        SDL_SetRenderTarget(sdl, bareTarget);
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
-        for (const SpriteSpec& s : specs) {
+        for (const SpriteSpec& s : set.specs) {
             float size = 64 * s.scale;
             SDL_FRect dst{s.x - size / 2, (kH - s.y) - size / 2, size, size};
             SDL_RenderCopyExF(sdl, bareTextures[static_cast<size_t>(s.tex)], nullptr, &dst, s.rotation, nullptr,
                               s.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         }
-        SDL_SetRenderTarget(sdl, nullptr);
-        sync();
+        SDL_RenderPresent(sdl);
     }
 };
 
@@ -127,44 +126,53 @@ Fixture* fixture(benchmark::State& state)
     static Fixture f;
     static bool ok = f.open();
     if (!ok) {
-        state.SkipWithError("no SDL video here (set DISPLAY or SDL_VIDEODRIVER=offscreen)");
+        state.SkipWithError("no SDL window here (run under xvfb-run)");
         return nullptr;
     }
-    state.SetLabel(f.renderer);
+    state.SetLabel(f.renderer + (state.range(0) == 1 ? ", 1 texture" : ", 8 textures"));
     return &f;
+}
+
+const Set& setFor(Fixture* f, benchmark::State& state)
+{
+    return f->sets[state.range(0) == 1 ? 0 : 1];
 }
 
 void BM_OurRenderer(benchmark::State& state)
 {
     Fixture* f = fixture(state);
     if (!f) return;
+    const Set& set = setFor(f, state);
     for (auto _ : state)
-        f->drawOurs();
+        f->drawOurs(set);
+    state.counters["quads"] = f->ours->quadCount();
     state.counters["batches"] = f->ours->batchCount();
 }
-BENCHMARK(BM_OurRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurRenderer)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_BareSdl(benchmark::State& state)
 {
     Fixture* f = fixture(state);
     if (!f) return;
+    const Set& set = setFor(f, state);
     for (auto _ : state)
-        f->drawBare();
+        f->drawBare(set);
 }
-BENCHMARK(BM_BareSdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSdl)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // Alternates both in the same run so drift affects them alike.
 void BM_RenderRatio(benchmark::State& state)
 {
     Fixture* f = fixture(state);
     if (!f) return;
+    const Set& set = setFor(f, state);
     using clk = std::chrono::steady_clock;
     double ours = 0, bare = 0;
     for (auto _ : state) {
         auto t0 = clk::now();
-        f->drawOurs();
+        f->drawOurs(set);
         auto t1 = clk::now();
-        f->drawBare();
+        f->drawBare(set);
         auto t2 = clk::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         bare += std::chrono::duration<double>(t2 - t1).count();
@@ -172,9 +180,10 @@ void BM_RenderRatio(benchmark::State& state)
     state.counters["ours_us"] = ours * 1e6 / static_cast<double>(state.iterations());
     state.counters["bare_us"] = bare * 1e6 / static_cast<double>(state.iterations());
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    state.counters["quads"] = f->ours->quadCount();
+    state.counters["batches"] = f->ours->batchCount();
 }
-BENCHMARK(BM_RenderRatio)->Unit(benchmark::kMicrosecond);
-
+BENCHMARK(BM_RenderRatio)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 #ifdef HOOKLY_EXE
 // Process start to exit after one frame (which includes the save on exit).
 void BM_StartupToFirstFrame(benchmark::State& state)

@@ -60,9 +60,9 @@ class Renderer {
             minY = quad[i].y < minY ? quad[i].y : minY;
             maxY = quad[i].y > maxY ? quad[i].y : maxY;
         }
-        return maxX < visibleArea_.getMinX() || minX > visibleArea_.getMaxX() || maxY < visibleArea_.getMinY() ||
-               minY > visibleArea_.getMaxY();
+        return missesVisibleArea(Rect(minX, minY, maxX - minX, maxY - minY));
     }
+    bool missesVisibleArea(const Rect& bounds) const { return culling_ && !bounds.intersectsRect(visibleArea_); }
 
   private:
     Rect visibleArea_;

@@ -3,10 +3,12 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/event/EventListener.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -287,6 +289,12 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
 {
     if (!visible_) return;
     Affine world = parentToWorld * getNodeToParentTransform();
+    if (cullRadius_ > 0) {
+        // Frobenius norm: at least the largest stretch of the transform.
+        float stretch = std::sqrt(world.a * world.a + world.b * world.b + world.c * world.c + world.d * world.d);
+        float reach = cullRadius_ * stretch;
+        if (r.missesVisibleArea(Rect(world.tx - reach, world.ty - reach, 2 * reach, 2 * reach))) return;
+    }
     float opacity = (opacity_ / 255.0f) * parentOpacity;
     float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
     sortChildrenIfNeeded();
@@ -299,6 +307,23 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}
+
+float Node::measureSubtreeRadius() const
+{
+    float best = 0;
+    // Corners of each node's content box through the transforms down to it.
+    auto walk = [&best](auto& self, const Node* n, const Affine& toTop) -> void {
+        const Size& s = n->contentSize_;
+        for (Vec2 corner : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
+            Vec2 p = toTop.apply(corner);
+            best = std::max(best, std::sqrt(p.x * p.x + p.y * p.y));
+        }
+        for (const RefPtr<Node>& c : n->children_)
+            self(self, c.get(), toTop * c->getNodeToParentTransform());
+    };
+    walk(walk, this, Affine::identity());
+    return best;
+}
 
 void Node::forEachInDrawOrder(const std::function<void(Node*)>& fn, bool visibleOnly)
 {

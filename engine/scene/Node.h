@@ -137,6 +137,14 @@ class Node : public Ref {
     virtual void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity);
     // Draws this node only (nothing for a plain node).
     virtual void draw(Renderer& r, const Affine& nodeToWorld, float opacity);
+    // A subtree known to stay within `radius` of this node's origin (in its
+    // own units) is skipped as a whole while that circle lies outside the
+    // renderer's visible area; 0 (the default) walks it always.
+    void setCullRadius(float radius) { cullRadius_ = radius; }
+    float getCullRadius() const { return cullRadius_; }
+    // The largest distance from this node's origin to a corner of its own or
+    // any descendant's content box, in this node's units, as they stand now.
+    float measureSubtreeRadius() const;
     // Calls fn for every node of the subtree in drawing order (self included).
     void forEachInDrawOrder(const std::function<void(Node*)>& fn, bool visibleOnly);
 
@@ -161,6 +169,7 @@ class Node : public Ref {
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     bool visible_ = true;
+    float cullRadius_ = 0;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = true;
     Color3B color_;

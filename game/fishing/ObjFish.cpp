@@ -74,6 +74,9 @@ void ObjFish::loadFishRes(int id, int variant)
     if (timeline_) layout_->runAction(timeline_.get());
     playAnimation(variant);
     addChild(layout_.get());
+    // Most of the sea is off screen: its objects are not walked when drawing.
+    // The margin covers what the swimming animation moves and scales.
+    setCullRadius(measureSubtreeRadius() * 1.5f + 64.0f);
 }
 
 void ObjFish::playAnimation(int index)

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Panel.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -101,4 +102,50 @@ TEST_F(CullingTest, ClippedContentAndStencilShapesAreCulledToo)
     add("inOffscreenPanel", {10, 10}, panel.get());
 
     EXPECT_EQ(draw(true), (std::vector<std::string>{"stencil", "stencilOn", "content", "clippedOn", "end"}));
+}
+
+// A node with a cull radius is skipped as a whole (its subtree not even
+// walked) only where none of its quads could show: it submits exactly what
+// the quad test alone submits.
+TEST_F(CullingTest, ACullRadiusSkipsOnlySubtreesThatCannotShow)
+{
+    struct Walked : Node {
+        int* visits;
+        explicit Walked(int* v) : visits(v) {}
+        void visit(Renderer& r, const Affine& m, float o) override
+        {
+            ++*visits;
+            Node::visit(r, m, o);
+        }
+    };
+    int visits = 0;
+    auto group = Node::create();
+    scene->addChild(group.get());
+    RefPtr<Walked> inner(new Walked(&visits));
+    group->addChild(inner.get());
+    add("child", {30, 0}, inner.get()); // reaches 35.4 from the group's origin
+    Sprite* turned = add("turned", {0, 20}, group.get());
+    turned->setRotation(30);
+    group->setCullRadius(group->measureSubtreeRadius());
+    EXPECT_NEAR(group->getCullRadius(), std::sqrt(35.0f * 35.0f + 5.0f * 5.0f), 0.5f);
+
+    struct Case {
+        Vec2 pos;
+        float scale, rotation;
+        bool walked;
+    };
+    for (const Case& c : {Case{{50, 100}, 1, 0, true}, Case{{-30, 100}, 1, 180, true}, Case{{-60, 100}, 1, 0, false},
+                          Case{{50, 260}, 1, 90, false}, Case{{50, 260}, 4, 90, true}, Case{{160, -40}, 1, 0, false},
+                          Case{{120, 100}, 1, 200, true}}) {
+        group->setPosition(c.pos);
+        group->setScale(c.scale);
+        group->setRotation(c.rotation);
+        SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y << " x" << c.scale << " " << c.rotation << "°");
+        group->setCullRadius(0);
+        std::vector<std::string> quadTestOnly = draw(true);
+        group->setCullRadius(group->measureSubtreeRadius());
+        visits = 0;
+        EXPECT_EQ(draw(true), quadTestOnly);
+        EXPECT_EQ(visits, c.walked ? 1 : 0);
+    }
 }

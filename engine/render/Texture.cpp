@@ -11,7 +11,7 @@
 namespace eng {
 
 bool Texture::decode(const unsigned char* data, size_t len, const std::string& name, int& w, int& h,
-                     std::vector<unsigned char>& rgba)
+                     std::vector<unsigned char>& out, bool alphaOnly)
 {
     int comp = 0;
     if (!data || len == 0 || len > 0x7fffffff) {
@@ -23,7 +23,14 @@ bool Texture::decode(const unsigned char* data, size_t len, const std::string& n
         log("image: cannot decode '%s' (%s)", name.c_str(), stbi_failure_reason());
         return false;
     }
-    rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    const size_t pixels = static_cast<size_t>(w) * h;
+    if (alphaOnly) {
+        out.resize(pixels);
+        for (size_t i = 0; i < pixels; ++i)
+            out[i] = px[i * 4 + 3];
+    } else {
+        out.assign(px, px + pixels * 4);
+    }
     stbi_image_free(px);
     return true;
 }
@@ -51,6 +58,21 @@ RefPtr<Texture> Texture::createWithFile(const std::string& name)
     if (!decode(bytes.data(), bytes.size(), name, w, h, rgba)) return nullptr;
     RefPtr<Texture> t = createWithPixels(w, h, std::move(rgba), name);
     if (t) t->sourceFile_ = name;
+    return t;
+}
+
+RefPtr<Texture> Texture::createReleasedWithFile(const std::string& name)
+{
+    bool ok = false;
+    auto bytes = FileUtils::getInstance()->getDataFromFile(name, &ok);
+    if (!ok) {
+        log("image: file not found '%s'", name.c_str());
+        return nullptr;
+    }
+    RefPtr<Texture> t(new Texture());
+    if (!decode(bytes.data(), bytes.size(), name, t->w_, t->h_, t->alphaMask_, true)) return nullptr;
+    t->sourceFile_ = name;
+    t->name_ = name;
     return t;
 }
 
@@ -122,12 +144,11 @@ Texture* TextureCache::addImage(const std::string& name)
 {
     if (auto it = items_.find(name); it != items_.end()) return it->second.get();
     if (failed_.count(name)) return nullptr;
-    RefPtr<Texture> t = Texture::createWithFile(name);
+    RefPtr<Texture> t = keepPixels_ ? Texture::createWithFile(name) : Texture::createReleasedWithFile(name);
     if (!t) {
         failed_.insert(name);
         return nullptr;
     }
-    if (!keepPixels_) t->releasePixels();
     items_.emplace(name, t);
     return t.get();
 }

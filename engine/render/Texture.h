@@ -55,8 +55,13 @@ class Texture : public Ref {
 
   private:
     Texture() = default;
+    friend class TextureCache;
+    // Decodes into `rgba`, or with alphaOnly straight into one byte a pixel
+    // (no full-size RGBA copy is ever made then).
     static bool decode(const unsigned char* data, size_t len, const std::string& name, int& w, int& h,
-                       std::vector<unsigned char>& rgba);
+                       std::vector<unsigned char>& out, bool alphaOnly = false);
+    // createWithFile, released from the start.
+    static RefPtr<Texture> createReleasedWithFile(const std::string& name);
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> rgba_;
     std::vector<unsigned char> alphaMask_; // only while rgba_ is released

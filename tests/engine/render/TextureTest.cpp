@@ -195,3 +195,25 @@ TEST_F(TextureMemoryTest, ReloadFailsSoftWhenTheSourceIsGoneOrChanged)
     EXPECT_EQ(resized->getPixelsWide(), 5);
     EXPECT_EQ(resized->alphaAt(2, 1), alpha);
 }
+
+// A cache told not to keep pixels loads images as alpha masks only; whoever
+// draws one decodes the same pixels back.
+TEST_F(TextureMemoryTest, CacheWithoutPixelsLoadsAlphaMasksOnly)
+{
+    RefPtr<Texture> full = Texture::createWithFile("pic.png");
+    TextureCache* cache = TextureCache::getInstance();
+    cache->removeAll();
+    cache->setKeepPixels(false);
+    Texture* t = cache->addImage("pic.png");
+    cache->setKeepPixels(true);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_EQ(t->getPixelsWide(), 5);
+    EXPECT_EQ(t->getPixelsHigh(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(t->alphaAt(x, y), full->alphaAt(x, y)) << x << "," << y;
+    ASSERT_TRUE(t->reloadPixels());
+    EXPECT_EQ(t->getPixels(), testPixels());
+    cache->removeAll();
+}

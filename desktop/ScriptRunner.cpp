@@ -91,6 +91,8 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, const std::str
 
 bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
 {
+    // Commands read the tree: first write what timelines held back off screen.
+    Director::getInstance()->getActionManager().settleAll();
     auto at = [&c](size_t i) { return Vec2(static_cast<float>(c.nums[i]), static_cast<float>(c.nums[i + 1])); };
     switch (c.op) {
     case Op::Frames:

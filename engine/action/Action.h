@@ -21,6 +21,9 @@ class Action : public Ref {
     virtual void stop() { target_ = nullptr; }
     // Timelines run after all other actions in a frame.
     virtual bool isTimeline() const { return false; }
+    // Brings the target up to date with values the action held back because
+    // nobody saw them (see ActionTimeline::setValuesApplied).
+    virtual void settle() {}
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }

@@ -84,6 +84,12 @@ void ActionManager::stepPhase(float dt, bool timelines, size_t count)
     }
 }
 
+void ActionManager::settleAll()
+{
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].alive) entries_[i].action->settle();
+}
+
 void ActionManager::update(float dt)
 {
     updating_ = true;

@@ -22,6 +22,9 @@ class ActionManager {
     void update(float dt);
     void clear();
     size_t size() const { return entries_.size(); }
+    // Settles every running action: the tree then reads as if every value
+    // had been written (before dumps and scripted lookups).
+    void settleAll();
 
   private:
     struct Entry {

@@ -289,12 +289,7 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
 {
     if (!visible_) return;
     Affine world = parentToWorld * getNodeToParentTransform();
-    if (cullRadius_ > 0) {
-        // Frobenius norm: at least the largest stretch of the transform.
-        float stretch = std::sqrt(world.a * world.a + world.b * world.b + world.c * world.c + world.d * world.d);
-        float reach = cullRadius_ * stretch;
-        if (r.missesVisibleArea(Rect(world.tx - reach, world.ty - reach, 2 * reach, 2 * reach))) return;
-    }
+    if (isCulled(r, world)) return;
     float opacity = (opacity_ / 255.0f) * parentOpacity;
     float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
     sortChildrenIfNeeded();
@@ -307,6 +302,15 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}
+
+bool Node::isCulled(const Renderer& r, const Affine& world) const
+{
+    if (cullRadius_ <= 0) return false;
+    // Frobenius norm: at least the largest stretch of the transform.
+    float stretch = std::sqrt(world.a * world.a + world.b * world.b + world.c * world.c + world.d * world.d);
+    float reach = cullRadius_ * stretch;
+    return r.missesVisibleArea(Rect(world.tx - reach, world.ty - reach, 2 * reach, 2 * reach));
+}
 
 float Node::measureSubtreeRadius() const
 {

@@ -152,6 +152,9 @@ class Node : public Ref {
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
   protected:
+    // True when this node's cull radius puts its whole subtree, at `world`,
+    // outside the renderer's visible area.
+    bool isCulled(const Renderer& r, const Affine& world) const;
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
 

@@ -458,6 +458,10 @@ void ActionTimeline::step(float dt)
 
 void ActionTimeline::applyFrame(int frame, bool force)
 {
+    if (!applyValues_) {
+        valuesStale_ = true;
+        return;
+    }
     const Content& c = *content_;
     const size_t n = tracks_.size();
     if (frame >= 0 && frame < c.sampledFrames) {
@@ -472,6 +476,18 @@ void ActionTimeline::applyFrame(int frame, bool force)
         // worked out here.
         applyTrack(tracks_[i], d, frame >= d.keys.back().frame ? d.held : sampleAt(d, frame), force);
     }
+}
+
+void ActionTimeline::setValuesApplied(bool on)
+{
+    if (on == applyValues_) return;
+    applyValues_ = on;
+    if (!on || !valuesStale_) return;
+    valuesStale_ = false;
+    // What every track last wrote, or would have, is the current frame's
+    // value: a moving track writes each frame, a held one its key's value
+    // (which writing again leaves as it is).
+    if (target_ && content_) applyFrame(current_, true);
 }
 
 void ActionTimeline::applyTrack(Track& t, const TrackData& d, const Sample& s, bool force)

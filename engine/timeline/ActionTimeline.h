@@ -91,6 +91,15 @@ class ActionTimeline : public Action {
     AnimationInfo getAnimationInfo(const std::string& name) const;
     const std::vector<AnimationInfo>& getAnimationInfos() const { return clips_; }
 
+    // Off: steps keep the clock, events and callbacks but neither work out
+    // nor write any value (for art nobody sees, such as sea objects off
+    // screen); on again, the current frame is written to every track at once,
+    // so the nodes end up as if it had never been off. Only for timelines
+    // whose animated nodes the game itself leaves alone.
+    void setValuesApplied(bool on);
+    bool areValuesApplied() const { return applyValues_; }
+    void settle() override { setValuesApplied(true); }
+
     // --- callbacks ------------------------------------------------------
     // Fires each time playback reaches the end frame of the range.
     void setLastFrameCallFunc(std::function<void()> fn);
@@ -160,6 +169,7 @@ class ActionTimeline : public Action {
     // Applies the values of `frame`; force re-enters every key.
     void applyFrame(int frame, bool force);
     void applyTrack(Track& t, const TrackData& d, const Sample& s, bool force);
+
     // Fires events with lo < frame <= hi; false when a callback changed the
     // timeline's state (the caller stops there).
     bool fireEvents(int lo, int hi) { return events_.empty() || fireEventsIn(lo, hi); }
@@ -176,6 +186,8 @@ class ActionTimeline : public Action {
     bool loop_ = false;
     bool atEnd_ = false;
     bool pendingStart_ = false; // play/goto asked before the timeline had a node
+    bool applyValues_ = true;
+    bool valuesStale_ = false; // a frame went unapplied while values were off
     const Content* content_ = nullptr;
     std::vector<EventFrame> events_; // sorted by frame
     // One per content_->tracks entry: in the object itself for the usual few

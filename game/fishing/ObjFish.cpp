@@ -87,6 +87,13 @@ void ObjFish::playAnimation(int index)
     if (timeline_->IsAnimationInfoExists(name)) timeline_->play(name, true);
 }
 
+void ObjFish::visit(eng::Renderer& r, const eng::Affine& parentToWorld, float parentOpacity)
+{
+    if (timeline_ && visible_ && !isCulled(r, parentToWorld * getNodeToParentTransform()))
+        timeline_->setValuesApplied(true);
+    Node::visit(r, parentToWorld, parentOpacity);
+}
+
 void ObjFish::setFishXY(float x, float y)
 {
     x_ = x;
@@ -130,6 +137,9 @@ void ObjFish::initBornXY()
 
 void ObjFish::DoLogic()
 {
+    // The art's animation writes its values only when it is drawn (visit);
+    // the game never touches the animated nodes, and the hit box is not one.
+    if (timeline_) timeline_->setValuesApplied(false);
     if (!isSwimmer(fishID_)) return;
     ++frameCount_;
     double x = x_;

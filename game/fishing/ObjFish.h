@@ -38,6 +38,7 @@ class ObjFish final : public eng::Node {
     void initBornXY();
     // Per-frame logic: swimming and re-entry; bubbles, boxes and bombs rest.
     void DoLogic();
+    void visit(eng::Renderer& r, const eng::Affine& parentToWorld, float parentOpacity) override;
     // Whether the hook at `point` (page coordinates) touches this object held
     // by `container`; bombs and bosses start their sound and animation here.
     bool checkCollision(const eng::Vec2& point, eng::Node* container);

@@ -478,11 +478,11 @@ void ActionTimeline::applyFrame(int frame, bool force)
     }
 }
 
-void ActionTimeline::setValuesApplied(bool on)
+void ActionTimeline::applyValuesAgain()
 {
-    if (on == applyValues_) return;
-    applyValues_ = on;
-    if (!on || !valuesStale_) return;
+    if (applyValues_) return;
+    applyValues_ = true;
+    if (!valuesStale_) return;
     valuesStale_ = false;
     // What every track last wrote, or would have, is the current frame's
     // value: a moving track writes each frame, a held one its key's value

@@ -96,7 +96,14 @@ class ActionTimeline : public Action {
     // screen); on again, the current frame is written to every track at once,
     // so the nodes end up as if it had never been off. Only for timelines
     // whose animated nodes the game itself leaves alone.
-    void setValuesApplied(bool on);
+    void setValuesApplied(bool on)
+    {
+        // Inline: sea objects turn it off every frame.
+        if (on)
+            applyValuesAgain();
+        else
+            applyValues_ = false;
+    }
     bool areValuesApplied() const { return applyValues_; }
     void settle() override { setValuesApplied(true); }
 
@@ -175,6 +182,7 @@ class ActionTimeline : public Action {
     bool fireEvents(int lo, int hi) { return events_.empty() || fireEventsIn(lo, hi); }
     bool fireEventsIn(int lo, int hi);
     bool fireLastFrame();
+    void applyValuesAgain();
     bool unchanged(uint32_t serial) const { return target_ && serial_ == serial; }
 
     // What every step reads comes first, the rest after.

@@ -6,6 +6,8 @@
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace eng {
 
@@ -15,19 +17,33 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 RefPtr<ParticleSystemQuad> ParticleSystemQuad::create(const std::string& plistFile)
 {
-    bool ok = false;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(plistFile, &ok);
-    if (!ok) {
-        log("%s: particle file not found", plistFile.c_str());
-        return nullptr;
+    // Parsed once per file: effects are started on catch frames, which
+    // should neither read nor parse files.
+    static std::unordered_map<std::string, std::shared_ptr<const PlistValue>> parsed;
+    std::shared_ptr<const PlistValue> root;
+    if (auto it = parsed.find(plistFile); it != parsed.end()) {
+        root = it->second;
+    } else {
+        bool ok = false;
+        auto bytes = FileUtils::getInstance()->getDataFromFile(plistFile, &ok);
+        if (!ok) {
+            log("%s: particle file not found", plistFile.c_str());
+            return nullptr;
+        }
+        auto fresh = std::make_shared<PlistValue>();
+        std::string why;
+        if (!PlistParser::parse(std::string(bytes.begin(), bytes.end()), *fresh, why)) {
+            log("%s: malformed particle file: %s", plistFile.c_str(), why.c_str());
+            return nullptr;
+        }
+        root = fresh;
+        parsed.emplace(plistFile, root);
     }
-    PlistValue root;
-    std::string why;
     RefPtr<ParticleSystemQuad> ps(new ParticleSystemQuad());
     size_t slash = plistFile.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1);
-    if (!PlistParser::parse(std::string(bytes.begin(), bytes.end()), root, why) ||
-        !ps->initWithDictionary(root, folder, why)) {
+    std::string why;
+    if (!ps->initWithDictionary(*root, folder, why)) {
         log("%s: malformed particle file: %s", plistFile.c_str(), why.c_str());
         return nullptr;
     }

@@ -1,12 +1,15 @@
 #include "engine/particle/ParticleSystem.h"
 
 #include "engine/base/Log.h"
+#include "engine/particle/ParticleSystemQuad.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace eng;
@@ -140,4 +143,19 @@ TEST_F(ParticleSystemTest, FreeParticlesStayBehindRelativeOnesFollowTheEmitter)
         EXPECT_FLOAT_EQ(ps->getParticleWorldPosition(0).y, 100.0f);
         holder->removeFromParent();
     }
+}
+
+// An effect started again (on a catch frame) reuses the parsed file: it
+// neither reads nor parses it again, so it starts even once the file is gone.
+TEST_F(ParticleSystemTest, AnEffectFileIsReadOnce)
+{
+    namespace fs = std::filesystem;
+    fs::path copy = fs::temp_directory_path() / ("once-" + std::to_string(::getpid()) + ".plist");
+    fs::copy_file(fixture("burst.plist"), copy, fs::copy_options::overwrite_existing);
+    auto first = ParticleSystemQuad::create(copy.string());
+    ASSERT_TRUE(first);
+    fs::remove(copy);
+    auto again = ParticleSystemQuad::create(copy.string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getTotalParticles(), first->getTotalParticles());
 }

@@ -19,7 +19,8 @@ class Action : public Ref {
     virtual bool isDone() const = 0;
     // Called once when the action ends or is removed.
     virtual void stop() { target_ = nullptr; }
-    // Timelines run after all other actions in a frame.
+    // Timelines run after all other actions in a frame, and never finish on
+    // their own (isDone is false).
     virtual bool isTimeline() const { return false; }
     // Brings the target up to date with values the action held back because
     // nobody saw them (see ActionTimeline::setValuesApplied).

@@ -80,7 +80,8 @@ void ActionManager::stepPhase(float dt, bool timelines, size_t count)
         RefPtr<Node> keepTarget(target);
         RefPtr<Action> keep = entries_[i].action;
         keep->step(dt);
-        if (entries_[i].alive && keep->isDone()) finish(entries_[i]);
+        // Timelines never finish on their own: no need to ask.
+        if (!timelines && entries_[i].alive && keep->isDone()) finish(entries_[i]);
     }
 }
 

@@ -11,6 +11,7 @@ set -euo pipefail
 play_packages=(
   build-essential cmake ninja-build pkg-config   # the build
   rapidjson-dev libstb-dev                       # JSON documents, PNG decode/encode
+  libspng-dev                                    # downloaded pictures: a PNG decoder made for untrusted input
   libsdl2-dev libsdl2-mixer-dev libasound2-dev   # window, input, sound (ALSA for its messages)
   libcurl4-openssl-dev                           # the remote configuration over HTTP
   librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3   # the content build

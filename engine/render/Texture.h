@@ -20,9 +20,10 @@ namespace eng {
 
 class Texture : public Ref {
   public:
-    // Decodes PNG (or any format the decoder knows) from bytes; null and a
-    // log line naming `nameForLog` when the bytes do not decode. The encoded
-    // bytes are kept so that released pixels can be decoded again.
+    // Decodes a bundled PNG resource from bytes; null and a log line naming
+    // `nameForLog` when the bytes do not decode. The encoded bytes are kept
+    // so that released pixels can be decoded again. Outside pictures go
+    // through DownloadedPicture instead.
     static RefPtr<Texture> createWithImageData(const unsigned char* data, size_t len, const std::string& nameForLog);
     // Decodes the file `name` found through the file search paths; null and
     // a log line when it is missing or does not decode.

@@ -2,11 +2,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+#include "engine/render/DownloadedPicture.h"
 #include "game/platform/RemoteConfigSettings.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 using namespace RemoteConfigSettings;
@@ -15,15 +15,10 @@ bool HttpGetAdsData::isCpiNetworkConnected = false;
 
 namespace {
 
-// Pictures are decoded only as images, and only when their declared size is
-// sane: a small compressed file can claim an enormous bitmap.
+// Pictures come from the network: PNG only, capped before decoding.
 eng::RefPtr<eng::Texture> decodePicture(const unsigned char* data, size_t len, const std::string& name)
 {
-    int w = 0, h = 0, comp = 0;
-    if (len == 0 || len > kMaxImageBytes) return nullptr;
-    if (!stbi_info_from_memory(data, static_cast<int>(len), &w, &h, &comp)) return nullptr;
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
-    return eng::Texture::createWithImageData(data, len, name);
+    return eng::DownloadedPicture::decode(data, len, name, {kMaxImageBytes, kMaxImageSide, kMaxImagePixelBytes});
 }
 
 bool isWebAddress(const std::string& url)
@@ -124,7 +119,11 @@ void HttpGetAdsData::loadCachedPictures()
         if (i >= slots.size() || slots[i]) return;
         std::string path = dir + prefix + std::to_string(i) + ".png";
         std::error_code ec;
-        if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxImageBytes || ec) return;
+        if (!fs::is_regular_file(path, ec)) return;
+        if (auto size = fs::file_size(path, ec); ec || size > kMaxImageBytes) {
+            eng::log("picture: refused '%s' (file larger than the cap)", path.c_str());
+            return;
+        }
         std::vector<unsigned char> bytes = files->getDataFromFile(path);
         slots[i] = decodePicture(bytes.data(), bytes.size(), path);
     };

@@ -19,6 +19,7 @@ inline constexpr int kAppNumber = 2010;
 inline constexpr size_t kMaxDocumentBytes = 64 * 1024;
 inline constexpr size_t kMaxImageBytes = 2u << 20;
 inline constexpr int kMaxImageSide = 2048; // pixels; larger images are refused before decoding
+inline constexpr size_t kMaxImagePixelBytes = size_t(kMaxImageSide) * kMaxImageSide * 4;
 inline constexpr size_t kMaxAppRecords = 64;
 inline constexpr size_t kMaxTextLength = 2048;
 

@@ -1,5 +1,6 @@
 #include "game/state/uiData.h"
 
+#include "game/state/SavedValueRanges.h"
 #include "game/state/uiDataTime.h"
 #include "game/state/uiRms.h"
 #include "game/ui/uiTools.h"
@@ -73,6 +74,7 @@ uiData* uiData::getInstance()
         p->initDataInfo();
         p->loadFishData();
         uiRms::readRMS();
+        SavedValueRanges::bringIntoRange(p->lineUpgradeCost.size(), p->hookUpgradeCost.size());
         uiDataTime::initAfterReadRms();
     }
     return p.get();

@@ -40,9 +40,11 @@ install: setup-play
 	DESTDIR="$(DESTDIR)" cmake --install build/release
 
 # Runs each libFuzzer target for a bounded time (clang build of its own).
+# FUZZ_TARGETS="picture layout" runs only those.
 FUZZ_SECONDS ?= 20
+FUZZ_TARGETS ?=
 fuzz: setup
-	tools/fuzz/run.sh $(FUZZ_SECONDS)
+	tools/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -8,6 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/FishingScreens.h"
+#include "game/state/LifeRules.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
@@ -21,8 +22,6 @@ LayerFishing* LayerFishing::instance_ = nullptr;
 namespace {
 
 const char* kRootFile = "Scene_Fishing.csb";
-constexpr int kLifeShownMax = 30;
-constexpr int kLifeTimer = 1800;
 
 // Rewrites a label only when its text changes, so the per-frame refresh
 // does no work (and no allocation) on a quiet frame.
@@ -245,17 +244,11 @@ void LayerFishing::refreshLabels()
 {
     char buf[32];
     setNumK(labelCoin_, uiData::curCoin);
-    std::snprintf(buf, sizeof buf, "%d/%d", static_cast<int>(uiData::fishLifeNum), kLifeShownMax);
-    setLabel(labelLifeNum_, buf);
-    int t = uiData::fishLifeTime;
-    std::snprintf(buf, sizeof buf, "%02d/%02d", t / 60, t % 60);
-    setLabel(labelLifeTime_, buf);
-    if (uiData::fishLifeNum >= kLifeShownMax) {
-        uiData::fishLifeTime = kLifeTimer;
-        if (labelLifeTime_) labelLifeTime_->setVisible(false);
-    } else if (labelLifeTime_) {
-        labelLifeTime_->setVisible(true);
-    }
+    LifeRules::LivesView lives;
+    LifeRules::livesDisplay(lives);
+    setLabel(labelLifeNum_, lives.lives);
+    setLabel(labelLifeTime_, lives.timer);
+    if (labelLifeTime_) labelLifeTime_->setVisible(lives.timerVisible);
 
     // A level past the end of a price table has no price, and the table's
     // last price is its end mark: the button shows MAX and stays disabled.
@@ -345,10 +338,7 @@ void LayerFishing::onTouchMoved(eng::Touch* touch, eng::Event* event)
 
 void LayerFishing::update(float dt)
 {
-    if (uiData::fishLifeTime == 0) {
-        uiData::fishLifeTime = kLifeTimer;
-        uiData::fishLifeNum += 10;
-    }
+    LifeRules::timedRefill();
     refreshLabels();
     if (roundState_ == kRising) {
         container_->setPositionY(container_->getPositionY() - 10.0f);

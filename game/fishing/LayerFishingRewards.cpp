@@ -64,7 +64,7 @@ void LayerFishing::AddWinFlyFishCoin()
         std::snprintf(file, sizeof file, "res/Node_Add_FishCoin_%d.csb", f.grade);
         auto label = eng::LayoutLoader::createNode(file);
         if (!label) continue;
-        setScoreLabel(label.get(), f.fishID * (f.grade + 1) * 50);
+        setScoreLabel(label.get(), catchScore(f.fishID, f.grade, false));
         label->setPosition(role + Vec2(-100, 280));
         // Hidden now: the sequence's Hide runs only from the next frame on,
         // after this frame has drawn every label at the same point.

@@ -25,8 +25,8 @@ constexpr float kTile = 1520.0f;
 
 int LayerFishing::catchScore(int id, int variant, bool goldHook)
 {
-    int score = id * (variant + 1) * 50;
-    return goldHook ? score * 2 : score;
+    int score = uiData::saturatingMul(uiData::saturatingMul(id, uiData::saturatingAdd(variant, 1)), 50);
+    return goldHook ? uiData::saturatingMul(score, 2) : score;
 }
 
 void LayerFishing::startPlay()

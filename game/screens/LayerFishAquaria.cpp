@@ -105,7 +105,7 @@ void LayerFishAquaria::dropCoins(ObjFish* fish)
     if (!parent) return;
     int count = uiData::getFishLevel(id);
     for (int i = 0; i < count; ++i) {
-        eng::RefPtr<ObjCoin> coin = ObjCoin::create(0, id * 50);
+        eng::RefPtr<ObjCoin> coin = ObjCoin::create(0, uiData::saturatingMul(id, 50));
         if (!coin) return;
         int dx = Tools::getRandomInt(kCoinScatter);
         int dy = Tools::getRandomInt(kCoinScatter);

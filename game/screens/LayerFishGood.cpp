@@ -11,7 +11,6 @@
 #include "game/ui/ObjEffectExp.h"
 #include "game/ui/uiTools.h"
 
-#include <climits>
 #include <cstdio>
 
 static constexpr const char* kLayout = "Scene_FishNew.csb";
@@ -131,8 +130,7 @@ void LayerFishGood::payCoins(int amount)
 
 void LayerFishGood::btGetCoinX10ByVideo()
 {
-    const long long tenfold = 10LL * LayerFishHome::RewardVideIDCoin;
-    payCoins(tenfold > INT_MAX ? INT_MAX : static_cast<int>(tenfold));
+    payCoins(uiData::saturatingMul(10, LayerFishHome::RewardVideIDCoin));
 }
 
 void LayerFishGood::btGetCoin()

@@ -15,6 +15,7 @@
 #include "game/screens/LayerSet.h"
 #include "game/screens/LayerStorePower.h"
 #include "game/screens/LayerStroeGold.h"
+#include "game/state/LifeRules.h"
 #include "game/state/uiData.h"
 #include "game/state/uiDataTime.h"
 #include "game/state/uiRms.h"
@@ -29,7 +30,6 @@ static constexpr const char* kHomeLayout = "Scene_Fish_Home.csb";
 static constexpr int kPageCount = 5;
 static constexpr int kBottomButtonCount = 7;
 static constexpr int kFishingPage = 2;
-static constexpr int kLifeCap = 30;
 static constexpr int kBackKey = 6;
 static constexpr int kTagTeach = 1002;
 static constexpr float kRaisedButtonLift = 30.0f;
@@ -261,7 +261,7 @@ void LayerFishHome::ShowLayerStore()
 
 void LayerFishHome::ShowLayerStorePower()
 {
-    if (uiData::fishLifeNum < kLifeCap) {
+    if (uiData::fishLifeNum < uiData::kLifeCap) {
         if (auto store = LayerStorePower::create()) addChild(store.get());
         return;
     }
@@ -273,23 +273,13 @@ void LayerFishHome::ShowLayerStorePower()
 
 void LayerFishHome::updateShowScore()
 {
-    char text[32];
     if (coinLabel) coinLabel->setString(uiData::getDataNumK(uiData::curCoin));
-    const int lives = uiData::fishLifeNum;
-    if (lifeNumLabel) {
-        std::snprintf(text, sizeof text, "%d/%d", lives, kLifeCap);
-        lifeNumLabel->setString(text);
-    }
-    const int left = uiData::fishLifeTime;
+    LifeRules::LivesView lives;
+    LifeRules::livesDisplay(lives);
+    if (lifeNumLabel) lifeNumLabel->setString(lives.lives);
     if (lifeTimeLabel) {
-        std::snprintf(text, sizeof text, "%02d/%02d", left / 60, left % 60);
-        lifeTimeLabel->setString(text);
-    }
-    if (lives < kLifeCap) {
-        if (lifeTimeLabel) lifeTimeLabel->setVisible(true);
-    } else {
-        uiData::fishLifeTime = 1800;
-        if (lifeTimeLabel) lifeTimeLabel->setVisible(false);
+        lifeTimeLabel->setString(lives.timer);
+        lifeTimeLabel->setVisible(lives.timerVisible);
     }
     if (infoBadge) infoBadge->setVisible(uiData::isHavaNewInfo);
     if (newFishBadge) newFishBadge->setVisible(uiData::isHaveNewFish);

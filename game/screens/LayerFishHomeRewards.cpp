@@ -122,7 +122,7 @@ void LayerFishHome::addFlyLife(int count, eng::Vec2 point)
 void LayerFishHome::funcAddLifeDelay(eng::Node* node, int count)
 {
     if (node) node->removeFromParentAndCleanup(true);
-    uiData::fishLifeNum += count;
+    uiData::addLives(count);
     if (lifeNumLabel) uiTools::NodeJumpAction(lifeNumLabel, 0.2f, 1.2f, 1.0f);
     uiRms::writeRMS();
 }

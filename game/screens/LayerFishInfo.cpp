@@ -223,7 +223,7 @@ void LayerFishInfo::addFlyLife(int amount, eng::Vec2 at)
     eng::RefPtr<eng::Node> node = uiTools::createAddScoreNode(2, amount);
     if (!node) {
         // Without the counter the lives are still granted.
-        uiData::fishLifeNum += amount;
+        uiData::addLives(amount);
         uiRms::writeRMS();
         return;
     }
@@ -237,7 +237,7 @@ void LayerFishInfo::addFlyLife(int amount, eng::Vec2 at)
 void LayerFishInfo::funcAddLifeDelay(eng::Node* node, int amount)
 {
     node->removeFromParentAndCleanup(true);
-    uiData::fishLifeNum += amount;
+    uiData::addLives(amount);
     uiRms::writeRMS();
 }
 

@@ -55,7 +55,7 @@ void ObjCoin::onClipEnd()
 
 void ObjCoin::EndOfFly()
 {
-    uiData::curAquariaCoin += value_;
+    uiData::addAquariaCoin(value_);
     if (LayerFishHome* home = LayerFishHome::fishHomeInstance)
         if (home->aquariaPage) home->aquariaPage->StartActionPigFlash();
     removeFromParentAndCleanup(true);

@@ -160,6 +160,11 @@ int uiData::saturatingAdd(int a, int b)
     return static_cast<int>(std::clamp<int64_t>(int64_t(a) + b, INT_MIN, INT_MAX));
 }
 
+int uiData::saturatingMul(int a, int b)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t(a) * b, INT_MIN, INT_MAX));
+}
+
 static bool addNonNegative(int& value, int delta)
 {
     int64_t sum = int64_t(value) + delta;

@@ -127,8 +127,11 @@ class uiData {
     // Lives and the aquarium pool: saturating additions (no cap at 30).
     static void addLives(int delta);
     static void addAquariaCoin(int delta);
-    // a + b clamped to the int range.
+    // a + b and a × b clamped to the int range: every gain of coins,
+    // diamonds, lives or the pool and every multiplied payout goes through
+    // these (or the add* helpers above, built on them).
     static int saturatingAdd(int a, int b);
+    static int saturatingMul(int a, int b);
 
     // Day stamp of now: lastAllDays and lastSecs.
     static void SaveTimer();

@@ -328,3 +328,15 @@ TEST_F(FishingPageTest, HookBittenNoticeStaysOnScreen)
         notice->removeFromParent();
     }
 }
+
+TEST_F(FishingPageTest, TheTimedRefillSaturatesAtTheLargestCount)
+{
+    uiData::fishLifeNum = 2147483640;
+    uiData::fishLifeTime = 0;
+    step(1);
+    EXPECT_EQ(uiData::fishLifeNum, INT_MAX);
+    EXPECT_EQ(uiData::fishLifeTime.load(), 1800);
+    auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(page->getTopBar(), "AtlasLabel_life_num"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "2147483647/30");
+}

@@ -15,6 +15,7 @@
 #include "game/ui/Tools.h"
 #include "tests/game/screens/HeadlessContent.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -268,3 +269,15 @@ TEST_F(AquariaOnHomeTest, ALandingCoinFlashesTheHomesPig)
 }
 
 } // namespace
+
+TEST_F(AquariaOnHomeTest, AFullPoolIsPaidWholeIntoSaturatedCoins)
+{
+    ASSERT_NO_FATAL_FAILURE(openHome());
+    uiData::curCoin = 1000;
+    uiData::curAquariaCoin = INT_MAX;
+    LayerFishHome::onRewardVideoAdResult(true, 1);
+    step(1);
+    EXPECT_EQ(uiData::curAquariaCoin, 1);
+    step(300);
+    EXPECT_EQ(uiData::curCoin, INT_MAX);
+}

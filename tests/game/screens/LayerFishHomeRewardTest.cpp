@@ -176,3 +176,13 @@ TEST_F(HomeTest, UpgradeStepsWaitUntilBothUpgradesCanBePaid)
     EXPECT_EQ(uiData::fishTeachIndex, 4);
     EXPECT_EQ(uiData::curCoin, 0);
 }
+
+TEST_F(HomeTest, LifeFlyInSaturatesAtTheLargestCount)
+{
+    startHome();
+    uiData::fishLifeNum = 2147483640;
+    home->funcAddLifeDelay(nullptr, 6);
+    EXPECT_EQ(uiData::fishLifeNum, 2147483646);
+    home->funcAddLifeDelay(nullptr, 6); // used to wrap to -2147483644
+    EXPECT_EQ(uiData::fishLifeNum, INT_MAX);
+}

@@ -17,6 +17,7 @@
 #include "game/ui/uiTools.h"
 #include "tests/game/screens/HeadlessContent.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -363,3 +364,13 @@ TEST_F(FishInfoPageTest, AnEmptyCollectionShowsNoDetailsAndIgnoresTheButtons)
 }
 
 } // namespace
+
+TEST_F(FishInfoPageTest, ClaimSaturatesAtTheLargestCount)
+{
+    uiData::fishInfoBox[0] = {12, 0};
+    uiData::fishLifeNum = 2147483645; // + 5 used to wrap to -2147483646
+    open();
+    press(button(3));
+    step(300);
+    EXPECT_EQ(uiData::fishLifeNum, INT_MAX);
+}

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "game/state/uiData.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,3 +78,16 @@ TEST_F(ObjCoinTest, AKindWithoutALayoutIsNotCreated)
 }
 
 } // namespace
+
+TEST_F(ObjCoinTest, ALandingCoinSaturatesThePool)
+{
+    uiData::curAquariaCoin = 2147483600;
+    auto coin = ObjCoin::create(0, 1150);
+    ASSERT_TRUE(coin);
+    holder->addChild(coin.get(), 4);
+    eng::RefPtr<ObjCoin> watch = coin;
+    for (int i = 0; i < 600 && coin->getParent(); ++i)
+        step(1);
+    ASSERT_EQ(coin->getParent(), nullptr);
+    EXPECT_EQ(uiData::curAquariaCoin, INT_MAX);
+}

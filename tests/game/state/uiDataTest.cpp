@@ -59,6 +59,18 @@ TEST_F(uiDataTest, AddCoinsRefusesToGoNegativeAndSaturates)
     EXPECT_EQ(uiData::curAquariaCoin, INT_MAX);
 }
 
+TEST_F(uiDataTest, PayoutsMultiplyWithoutWrapping)
+{
+    struct Case {
+        int a, b, product;
+    } cases[] = {
+        {91, 50, 4550}, {53, 100, 5300}, {2147483647, 2, INT_MAX}, {300000, 300000, INT_MAX}, {-2, 1073741825, INT_MIN},
+        {-3, 7, -21},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uiData::saturatingMul(c.a, c.b), c.product) << c.a << " x " << c.b;
+}
+
 TEST_F(uiDataTest, CollectionSlots)
 {
     uiData::getInstance()->initDataInfo();

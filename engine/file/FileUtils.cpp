@@ -114,7 +114,11 @@ std::string FileUtils::getWritablePath() const
 
 void FileUtils::setWritablePath(const std::string& dir)
 {
-    writable_ = withSlash(dir);
+    // Made absolute once: a relative name would later be searched for in
+    // the resource paths, and the working directory may change.
+    std::error_code ec;
+    fs::path abs = dir.empty() ? fs::path() : fs::absolute(dir, ec).lexically_normal();
+    writable_ = withSlash(ec ? dir : abs.string());
 }
 
 } // namespace eng

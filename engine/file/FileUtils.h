@@ -28,6 +28,7 @@ class FileUtils {
 
     // Ends with a separator. Created on first use when missing.
     std::string getWritablePath() const;
+    // A relative dir is made absolute against the working directory now.
     void setWritablePath(const std::string& dir);
 
   private:

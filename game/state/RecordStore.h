@@ -10,13 +10,22 @@ class RecordStore {
   public:
     // Writable directory + name + "_db".
     static std::string recordPath(const char* name);
-    // RMS_READ opens "rb", RMS_WRITE creates or truncates "wb"; null on failure.
-    static FILE* openRecordStore(const char* name, RMS_Operator mode);
-    // Replaces the record as a whole: body writes into a temporary file of
-    // the same directory, which is flushed, synced and renamed over the old
-    // record, then the directory is synced. When anything fails the old
-    // record stays untouched and false is returned. onOpened runs once the
-    // temporary file is open (before body).
+    // RMS_READ opens "rb", RMS_WRITE creates or truncates "wb"; null on
+    // failure. Reading opens only a regular file (or a symlink to one):
+    // anything else there is no record, and *why (when given) says what it is.
+    static FILE* openRecordStore(const char* name, RMS_Operator mode, std::string* why = nullptr);
+    // Replaces the record as a whole: body writes into a temporary file
+    // beside the record (beside its target when the record is a symlink, so
+    // the link stays), which is flushed, synced and renamed over it, then the
+    // directory is synced. When anything fails the old record stays untouched,
+    // false is returned and *why (when given) holds the system's reason.
+    // onOpened runs once the temporary file is open (before body).
     static bool replaceRecordStore(const char* name, const std::function<bool(FILE*)>& body,
-                                   const std::function<void()>& onOpened = {});
+                                   const std::function<void()>& onOpened = {}, std::string* why = nullptr);
+    // Removes a temporary file that a killed writer left behind; true when
+    // there was one.
+    static bool removeStaleTemporary(const char* name);
+    // Where the record's bytes live: the record path with its symlinks
+    // followed (the path itself when it is none).
+    static std::string targetPath(const char* name);
 };

@@ -7,6 +7,8 @@
 #include "game/state/uiDataTime.h"
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -118,9 +120,16 @@ bool uiRms::writeRMSTo(FILE* stream)
 
 void uiRms::readRMS()
 {
-    FILE* f = RecordStore::openRecordStore(kRecordName, RMS_READ);
+    if (RecordStore::removeStaleTemporary(kRecordName))
+        eng::log("save: removed the temporary file of an unfinished save");
+    std::string why;
+    FILE* f = RecordStore::openRecordStore(kRecordName, RMS_READ, &why);
     if (!f) {
         eng::log("file isNULL");
+        // Only a missing save means a new player; anything else is in the way.
+        if (std::filesystem::exists(RecordStore::recordPath(kRecordName)))
+            eng::log("save: '%s' is %s, so it is no save and saving is impossible",
+                     RecordStore::recordPath(kRecordName).c_str(), why.c_str());
         return;
     }
     eng::log("file isOK");
@@ -131,15 +140,17 @@ void uiRms::readRMS()
 bool uiRms::writeRMS()
 {
     bool opened = false;
+    std::string why;
     bool ok = RecordStore::replaceRecordStore(
         kRecordName, [](FILE* f) { return writeRMSTo(f); },
         [&] {
             opened = true;
             eng::log("file isOK");
-        });
-    if (!opened)
-        eng::log("file isNULL");
-    else if (!ok)
-        eng::log("save not written, the old one is kept [%s]", RecordStore::recordPath(kRecordName).c_str());
+        },
+        &why);
+    if (!opened) eng::log("file isNULL");
+    if (!ok)
+        eng::log("save not written, the old one is kept [%s]: %s", RecordStore::recordPath(kRecordName).c_str(),
+                 why.c_str());
     return ok;
 }

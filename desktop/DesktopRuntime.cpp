@@ -298,11 +298,17 @@ void DesktopRuntime::queueAfterNextFrame(Director::InputType type, int id, eng::
     afterNext_.push_back({type, id, p});
 }
 
+bool DesktopRuntime::quitRequested() const
+{
+    return quit_ || g_signalled.load();
+}
+
 void DesktopRuntime::runFrames(long n)
 {
     if (opt_.headless && n >= 0) {
-        for (long i = 0; i < n && !quit_ && !g_signalled.load(); ++i)
+        for (long i = 0; i < n && !quitRequested(); ++i)
             step();
+        if (g_signalled.load()) quit_ = true;
         return;
     }
     using clk = std::chrono::steady_clock;

@@ -54,7 +54,9 @@ class DesktopRuntime {
     bool screenshot(const std::string& path);
     DesktopHost& host() { return *host_; }
     VirtualClock* clock() { return clock_.get(); }
-    bool quitRequested() const { return quit_; }
+    // The script's quit, the window's close or SIGTERM/SIGINT: every long
+    // command checks it between its steps, so the run ends (and saves) soon.
+    bool quitRequested() const;
 
     // A point of the window (SDL window coordinates) → design coordinates,
     // given the window's size in points and pixels and where the frame is

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -160,6 +161,16 @@ ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error
             error = "bad value '" + v + "' for " + flag;
             return ParseResult::Error;
         }
+    }
+    // The headless renderer and screenshots are screen-sized, the window is
+    // window-sized: both are capped before anything is allocated.
+    for (auto [flag, w, h] :
+         {std::tuple{"--window", out.windowW, out.windowH}, {"--screen", out.screenW, out.screenH}}) {
+        if (w <= kMaxWindowSide && h <= kMaxWindowSide) continue;
+        error = std::string(flag) + " " + std::to_string(w) + "x" + std::to_string(h) + " is larger than " +
+                std::to_string(kMaxWindowSide) + "x" + std::to_string(kMaxWindowSide) +
+                ", the largest window or screenshot";
+        return ParseResult::Error;
     }
     if (out.screenW == 0) {
         out.screenW = out.windowW;

@@ -24,6 +24,10 @@ struct Options {
     std::string renderer = "sdl";
 };
 
+// The largest --window and --screen side (a screenshot is screen-sized):
+// 4096 × 4096 RGBA is 64 MB.
+inline constexpr int kMaxWindowSide = 4096;
+
 enum class ParseResult { Run, Help, Version, Error };
 
 // Fills `out`; on Error, `error` says what was wrong. A value follows its

@@ -115,7 +115,7 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
         Vec2 a = at(0), b = at(2);
         long n = static_cast<long>(c.nums[4]);
         rt_.queueNow(Input::TouchDown, 0, a);
-        for (long i = 1; i <= n; ++i) {
+        for (long i = 1; i <= n && !rt_.quitRequested(); ++i) {
             float t = static_cast<float>(i) / static_cast<float>(n);
             rt_.queueNow(Input::TouchMove, 0, a + (b - a) * t);
             rt_.runFrames(1);
@@ -156,11 +156,13 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
             error = "advance-clock needs the virtual clock (--clock)";
             return false;
         }
-        rt_.clock()->advance(static_cast<long>(c.nums[0]));
         // The clock thread lives as long as the process, in the background
         // too, so every second that passed also ticks the game's counters.
-        for (long s = 0; s < static_cast<long>(c.nums[0]); ++s)
+        // Second by second, so a signal stops it with clock and counters agreeing.
+        for (long s = 0; s < static_cast<long>(c.nums[0]) && !rt_.quitRequested(); ++s) {
+            rt_.clock()->advance(1);
             GameApp::tickClockOnce();
+        }
         return true;
     case Op::Screenshot:
         if (rt_.screenshot(c.text)) return true;

@@ -1,6 +1,7 @@
 // End to end: the real hookly program, headless, driven by scripts.
 #include "engine/render/Texture.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,38 @@ Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
     int status = 0;
     waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(log)};
+}
+
+// Starts the program, sends `sig` after `delaySecs` and waits at most
+// `limitSecs` for it to end (then kills it: code -1).
+Result runAndSignal(const std::vector<std::string>& args, const fs::path& dir, int sig, double delaySecs,
+                    double limitSecs)
+{
+    fs::path log = dir / "output.txt";
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    usleep(static_cast<useconds_t>(delaySecs * 1e6));
+    kill(pid, sig);
+    int status = 0;
+    for (int waited = 0; waited < static_cast<int>(limitSecs * 100); ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(log)};
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return {-1, slurp(log) + "\n(still running: killed)"};
 }
 
 class Program : public ::testing::Test {
@@ -272,6 +305,29 @@ TEST_F(Program, FramesEndLikeClosingTheWindowAndSave)
     int w = 0;
     EXPECT_GT(distinctColours(p("tall.png"), &w), 1);
     EXPECT_EQ(w, 1080);
+}
+
+TEST_F(Program, LongScriptCommandsStopOnASignalAndSave)
+{
+    const struct {
+        const char* script;
+        int sig;
+    } cases[] = {
+        {"frames 2147483647\n", SIGTERM},
+        {"frames 200\ndrag 360 500 600 500 2147483647\nframes 5\n", SIGTERM},
+        {"frames 200\nadvance-clock 2147483647\nframes 5\n", SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(dir_ / "save");
+        std::ofstream(dir_ / "script.txt") << c.script;
+        Result r = runAndSignal({exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", (dir_ / "save").string(),
+                                 "--clock", "2025-06-01 12:00:00", "--script", (dir_ / "script.txt").string()},
+                                dir_, c.sig, 1.5, 10);
+        EXPECT_EQ(r.code, 0) << r.output;
+        // A new player's save appears only when the game leaves.
+        EXPECT_TRUE(fs::exists(dir_ / "save" / "hookly_rms_db")) << r.output;
+    }
 }
 
 TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)

@@ -92,6 +92,28 @@ TEST(Options, RejectsUnknownFlagsAndBadValues)
     EXPECT_EQ(parse({"--help"}, o, err), ParseResult::Help);
 }
 
+TEST(Options, WindowAndScreenAreCappedWithAClearError)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* error; // empty: accepted
+    } cases[] = {
+        {{"--window", "16384x16384", "--screenshot", "a.png"},
+         "--window 16384x16384 is larger than 4096x4096, the largest window or screenshot"},
+        {{"--window", "4097x800"}, "--window 4097x800 is larger than 4096x4096, the largest window or screenshot"},
+        {{"--screen", "720x16384"}, "--screen 720x16384 is larger than 4096x4096, the largest window or screenshot"},
+        {{"--window", "4096x4096"}, ""},
+        {{"--screen", "1080x2160"}, ""},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string err;
+        bool ok = parse(c.args, o, err) == ParseResult::Run;
+        EXPECT_EQ(ok, *c.error == 0) << c.args[1];
+        EXPECT_EQ(err, c.error);
+    }
+}
+
 TEST(FrameStepper, RunsSixtyStepsPerSecondAndCapsTheCatchUp)
 {
     FrameStepper s;

@@ -330,6 +330,43 @@ TEST_F(Program, LongScriptCommandsStopOnASignalAndSave)
     }
 }
 
+// The values of a damaged save that used to crash, hang, lock the player out
+// or show placeholders: the game starts, offers play, and a round runs.
+TEST_F(Program, ADamagedSaveStartsAPlayableGame)
+{
+    std::string bytes = slurp(fs::path(HOOKLY_TEST_DATA) / "game" / "state" / "fixtures" / "valid_save.bin");
+    ASSERT_EQ(bytes.size(), 1842u);
+    auto put = [&bytes](size_t off, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[off + i] = static_cast<char>(uint32_t(v) >> (8 * i));
+    };
+    put(223, 2147483647); // line
+    put(227, 1000000);    // hooks
+    put(1037, 5);         // role
+    put(1081, 7);         // ship
+    put(159, 7);          // sea map
+    put(241, 300000);     // level of the first collection entry
+    put(9, -5);           // coins
+    fs::create_directories(dir_ / "save");
+    std::ofstream(dir_ / "save" / "hookly_rms_db", std::ios::binary) << bytes;
+
+    Result r = headless("frames 200\ntap-node Panel_page_2/Button_4\nframes 300\ndump " + p("state.json") + "\n",
+                        {"--clock", "2025-06-01 12:00:00", "--seed", "3"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    for (const char* line :
+         {"save: fishLineM 2147483647 out of range, now 61", "save: fishRoleID 5 out of range, now 0",
+          "save: fishShipID 7 out of range, now 0", "save: ThemeID 7 out of range, now 4",
+          "save: fishInfoBox[0].level 300000 out of range, now 5", "save: curCoin -5 out of range, now 0",
+          "save: fishHookNum 1000000 out of range, now 61"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    rapidjson::Document d;
+    d.Parse(slurp(p("state.json")).c_str());
+    ASSERT_TRUE(d.IsObject() && d.HasMember("uiData") && d.HasMember("round")) << r.output;
+    EXPECT_EQ(d["uiData"]["fishLineM"].GetInt(), 61);
+    EXPECT_EQ(d["uiData"]["fishLifeNum"].GetInt(), 44); // play spent one of the 45 lives
+    EXPECT_GT(d["round"]["catchCount"].GetInt(), 0);    // and the round is catching
+}
+
 TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)
 {
     fs::path file = dir_ / "not_a_dir";

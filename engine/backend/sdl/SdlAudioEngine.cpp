@@ -37,10 +37,12 @@ SdlAudioEngine::~SdlAudioEngine()
 Mix_Music* SdlAudioEngine::loadMusic(const std::string& path)
 {
     if (music_ && musicPath_ == path) return music_;
+    if (failed_.count(path)) return nullptr;
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     Mix_Music* m = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
     if (!m) {
-        log("audio: cannot load music '%s'", path.c_str());
+        log("audio: cannot load music '%s' (%s)", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+        failed_.insert(path);
         return nullptr;
     }
     if (music_) {
@@ -93,10 +95,12 @@ Mix_Chunk* SdlAudioEngine::loadChunk(const std::string& path)
 {
     for (auto& e : effects_)
         if (e.path == path) return e.chunk;
+    if (failed_.count(path)) return nullptr;
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
     if (!c) {
-        log("audio: cannot load effect '%s'", path.c_str());
+        log("audio: cannot load effect '%s' (%s)", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+        failed_.insert(path);
         return nullptr;
     }
     effects_.push_back({path, c});

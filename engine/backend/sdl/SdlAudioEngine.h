@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -44,6 +45,9 @@ class SdlAudioEngine : public AudioEngine {
         Mix_Chunk* chunk;
     };
     std::vector<Effect> effects_;
+    // Files that did not load (missing, empty, broken): logged once, not
+    // tried again on every play.
+    std::unordered_set<std::string> failed_;
     std::vector<unsigned int> channelIds_; // channel → id of the effect on it
     unsigned int nextId_ = 1;
 };

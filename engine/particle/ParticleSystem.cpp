@@ -91,11 +91,17 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     for (const Param& p : params)
         *p.field = num(p.key, *p.field);
 
+    // Enumerations and blend factors are whole numbers; anything a float
+    // holds that no int can (1e19, NaN) keeps the default.
+    auto whole = [&](const char* key, int fallback) {
+        float v = num(key, static_cast<float>(fallback));
+        return std::isfinite(v) && v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : fallback;
+    };
     mode_ = num("emitterType", 0) == 1 ? Mode::Radius : Mode::Gravity;
-    const int pt = static_cast<int>(num("positionType", 0));
+    const int pt = whole("positionType", 0);
     positionType_ = pt == 1 ? PositionType::Relative : pt == 2 ? PositionType::Grouped : PositionType::Free;
-    blendSrc_ = static_cast<int>(num("blendFuncSource", static_cast<float>(blendSrc_)));
-    blendDst_ = static_cast<int>(num("blendFuncDestination", static_cast<float>(blendDst_)));
+    blendSrc_ = whole("blendFuncSource", blendSrc_);
+    blendDst_ = whole("blendFuncDestination", blendDst_);
     if (duration_ < 0) duration_ = kDurationInfinity;
     life_ = std::max(0.0f, life_);
     emissionRate_ = life_ > 0 ? static_cast<float>(pool_.size()) / life_ : 0.0f;

@@ -6,7 +6,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -158,4 +160,25 @@ TEST_F(ParticleSystemTest, AnEffectFileIsReadOnce)
     auto again = ParticleSystemQuad::create(copy.string());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->getTotalParticles(), first->getTotalParticles());
+}
+
+// Whole-number keys with values no int holds (found by the fuzzer) keep
+// their defaults instead of converting out of range.
+TEST_F(ParticleSystemTest, WholeNumberKeysOutOfTheIntRangeKeepTheirDefaults)
+{
+    for (const char* value : {"9.3e18", "-1e30", "3e38"}) {
+        // A file per value: parsed files are kept by name.
+        const std::string path =
+            testing::TempDir() + "hookly_whole_" + std::to_string(::getpid()) + "_" + value + ".plist";
+        std::ofstream(path) << R"(<?xml version="1.0"?><plist version="1.0"><dict>
+            <key>maxParticles</key><integer>4</integer><key>positionType</key><real>)"
+                            << value << "</real><key>blendFuncSource</key><real>" << value
+                            << "</real><key>blendFuncDestination</key><real>" << value << "</real></dict></plist>";
+        RefPtr<ParticleSystemQuad> ps = ParticleSystemQuad::create(path);
+        ASSERT_TRUE(ps) << value;
+        EXPECT_EQ(ps->getPositionType(), ParticleSystem::PositionType::Free) << value;
+        EXPECT_EQ(ps->getBlendFuncSource(), 1) << value;
+        EXPECT_EQ(ps->getBlendFuncDestination(), 771) << value;
+        std::remove(path.c_str());
+    }
 }

@@ -191,7 +191,7 @@ void LayerFishing::collisionLogic()
         hook_->addFishToHook(id, variant);
         catchCount_ += 1;
         int score = catchScore(id, variant, hook_->isGold());
-        roundScore_ += score;
+        roundScore_ = uiData::saturatingAdd(roundScore_, score);
         addShowScore(score, obj->getPosition(), variant);
         if (catchCount_ >= uiData::fishHookNum) {
             roundState_ = kReelingUp;

@@ -82,7 +82,7 @@ void LayerFishWin::onExit()
 void LayerFishWin::updateShowScore()
 {
     if (shownCoin < winRewardCoin) {
-        shownCoin += countStep;
+        shownCoin = uiData::saturatingAdd(shownCoin, countStep);
         if (shownCoin >= winRewardCoin) {
             stopScoreSound();
             shownCoin = winRewardCoin;

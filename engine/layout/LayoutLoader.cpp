@@ -159,8 +159,9 @@ int integer(const Value& obj, const char* key, int def, Build& b)
 {
     const Value* v = member(obj, key);
     if (!v) return def;
-    if (!v->IsNumber()) {
-        badField(b, key, "a number");
+    // A number no int holds (2.5e122) is refused like a wrong shape.
+    if (!v->IsNumber() || !(v->GetDouble() > -2147483649.0 && v->GetDouble() < 2147483648.0)) {
+        badField(b, key, "a number in the int range");
         return def;
     }
     return static_cast<int>(v->GetDouble());

@@ -15,6 +15,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Keeps 0.1 * 10 steps from landing just below an integer frame.
 constexpr float kFrameEpsilon = 1e-4f;
+constexpr double kMaxSpeed = 1000;
 // Most samples a document keeps precomputed (under a megabyte); frames past
 // that (only in unusually long documents) are worked out when reached.
 constexpr size_t kMaxSamples = size_t{1} << 16;
@@ -107,7 +108,9 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
     duration_ = -1;
     if (!readInt(obj, "duration", duration_, false)) return why = "\"duration\" is not an integer", false;
     if (auto it = obj.FindMember("speed"); it != obj.MemberEnd()) {
-        if (!it->value.IsNumber()) return why = "\"speed\" is not a number", false;
+        // Bounded, so frame numbers computed from it stay within int.
+        if (!it->value.IsNumber() || std::fabs(it->value.GetDouble()) > kMaxSpeed)
+            return why = "\"speed\" is not a number from -1000 to 1000", false;
         speed_ = it->value.GetFloat();
     }
     int lastFrame = 0;

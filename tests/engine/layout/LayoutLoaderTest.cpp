@@ -293,3 +293,18 @@ TEST_F(LayoutLoaderTest, DockFollowsTheExtraScreenHeight)
     LayoutLoader::setExtraScreenHeight(-5);
     EXPECT_FLOAT_EQ(LayoutLoader::getExtraScreenHeight(), 0);
 }
+
+// Numbers no int holds (found by the fuzzer) are refused field by field,
+// and a timeline speed that would overflow its frame count refuses the
+// timeline; the tree is still built.
+TEST_F(LayoutLoaderTest, NumbersOutOfTheIntRangeAreRefused)
+{
+    RefPtr<Node> root = LayoutLoader::createNode("huge_numbers.csb");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->getChildren().size(), 2u);
+    EXPECT_EQ(root->getChildByName("Far")->getLocalZOrder(), 0);
+    EXPECT_EQ(loggedContaining("a number in the int range"), 2) << ::testing::PrintToString(logged);
+    logged.clear();
+    EXPECT_FALSE(LayoutLoader::createTimeline("huge_numbers.csb"));
+    EXPECT_EQ(loggedContaining("\"speed\" is not a number from -1000 to 1000"), 1) << ::testing::PrintToString(logged);
+}

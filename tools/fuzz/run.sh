@@ -30,8 +30,11 @@ for t in $all; do
   maxlen=${rest#*:}
   echo " $targets " | grep -q " fuzz_$name " || continue
   work="$root/build/fuzz/corpus_$seeds"
-  mkdir -p "$work"
+  # Crashing inputs land in build/fuzz/artifacts, never in the source tree.
+  artifacts="$root/build/fuzz/artifacts/$name/"
+  mkdir -p "$work" "$artifacts"
   echo "fuzz_$name: $secs s"
   "$root/build/fuzz/tools/fuzz/fuzz_$name" -max_total_time="$secs" -runs="${FUZZ_RUNS:--1}" -max_len="$maxlen" -timeout=10 \
+    -artifact_prefix="$artifacts" \
     -rss_limit_mb=2048 -print_final_stats=1 "$work" "$here/corpus/$seeds"
 done

@@ -33,8 +33,13 @@ for t in $all; do
   # Crashing inputs land in build/fuzz/artifacts, never in the source tree.
   artifacts="$root/build/fuzz/artifacts/$name/"
   mkdir -p "$work" "$artifacts"
+  extra=""
+  # The game keeps its caches (textures, layouts) across inputs, so every
+  # input looks like a leak and the leak scan dominated (8 runs/s instead of
+  # 40); the game's leaks are checked by the ASan test suite.
+  [ "$name" = save_game_frame ] && extra="-detect_leaks=0"
   echo "fuzz_$name: $secs s"
   "$root/build/fuzz/tools/fuzz/fuzz_$name" -max_total_time="$secs" -runs="${FUZZ_RUNS:--1}" -max_len="$maxlen" -timeout=10 \
     -artifact_prefix="$artifacts" \
-    -rss_limit_mb=2048 -print_final_stats=1 "$work" "$here/corpus/$seeds"
+    -rss_limit_mb=2048 -print_final_stats=1 $extra "$work" "$here/corpus/$seeds"
 done

@@ -284,3 +284,25 @@ TEST_F(HttpGetAdsDataTest, OfflineCreationSendsOneRequestAndNothingElse)
     pumpFor(30);
     EXPECT_FALSE(HttpGetAdsData::isCpiNetworkConnected);
 }
+
+// A downloaded picture must be a PNG: a JPEG (the format whose decoder a
+// crafted 1 KB file broke) or a page is refused with one line each, before
+// any decoder sees it.
+TEST_F(HttpGetAdsDataTest, PicturesThatAreNotPngAreRefusedWithALogLine)
+{
+    const std::string b = server.base();
+    server.route(kConfigPath, document(3, "5, 0, 0, 0, 0", {record(5, b + "/full5.jpg", b + "/icon5.png")}));
+    const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00, 0x01, 0x01,
+                                  0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xC4, 0x00, 0x1F, 0x00};
+    server.route("/full5.jpg", std::string(reinterpret_cast<const char*>(jpeg), sizeof jpeg));
+    server.route("/icon5.png", "<html>not an image</html>");
+
+    HttpGetAdsData ads;
+    ads.GetHttpConfig();
+    ASSERT_TRUE(pumpUntil([&] { return server.totalHits() == 3; }));
+    pumpFor(100);
+    EXPECT_EQ(ads.getPictureTexture(0), nullptr);
+    EXPECT_EQ(ads.getIconTexture(0), nullptr);
+    EXPECT_EQ(logged("picture: refused 'promoted picture 5' (not a PNG)"), 1);
+    EXPECT_EQ(logged("picture: refused 'promoted icon 5' (not a PNG)"), 1);
+}

@@ -128,7 +128,7 @@ void uiRms::readRMS()
         eng::log("file isNULL");
         // Only a missing save means a new player; anything else is in the way.
         if (std::filesystem::exists(RecordStore::recordPath(kRecordName)))
-            eng::log("save: '%s' is %s, so it is no save and saving is impossible",
+            eng::log("save: '%s' is not a regular file (%s): it is no save, and saving is impossible",
                      RecordStore::recordPath(kRecordName).c_str(), why.c_str());
         return;
     }

@@ -28,7 +28,7 @@ TEST_F(RecordStoreTest, ADirectoryAtTheSavePathIsNoSaveAndSavingSaysWhy)
     uiData::getInstance();
     EXPECT_TRUE(logged("file isNULL"));
     EXPECT_FALSE(logged("file isOK"));
-    EXPECT_TRUE(loggedContaining("is a directory, so it is no save and saving is impossible"));
+    EXPECT_TRUE(loggedContaining("is not a regular file (a directory): it is no save, and saving is impossible"));
     EXPECT_EQ(uiData::curCoin, 1000); // a new player, not a save of zeros
 
     logLines.clear();

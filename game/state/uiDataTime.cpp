@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 int uiDataTime::firstLoginAllDays = 0;
 int uiDataTime::installDays = 0;
@@ -54,9 +55,13 @@ void uiDataTime::recordFirstLoginTimeData()
         installDays = intervalLoginDays = curdayLoginCount = curdayShowRateCount = 0;
         return;
     }
-    if (firstLoginAllDays < today) installDays = today - firstLoginAllDays;
+    // The stamps come from the save: a day far in the past must not wrap.
+    auto daysSince = [today](int day) {
+        return static_cast<int>(std::min<int64_t>(int64_t(today) - day, std::numeric_limits<int>::max()));
+    };
+    if (firstLoginAllDays < today) installDays = daysSince(firstLoginAllDays);
     if (lastLoginAllDays < today) {
-        intervalLoginDays = today - lastLoginAllDays;
+        intervalLoginDays = daysSince(lastLoginAllDays);
         lastLoginAllDays = today;
         curdayLoginCount = curdayWinCount = curdayFailCount = curdayShowRateCount = 0;
     } else {

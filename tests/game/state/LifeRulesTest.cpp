@@ -3,6 +3,8 @@
 #include "StateTestEnv.h"
 #include "game/state/uiRms.h"
 
+#include <climits>
+
 using LifeRulesTest = StateTestEnv;
 
 TEST_F(LifeRulesTest, FirstStartAppliesNothingAndWritesNothing)
@@ -142,6 +144,15 @@ TEST_F(LifeRulesTest, LoginBookkeeping)
     EXPECT_EQ(uiDataTime::intervalLoginDays, 3);
     EXPECT_EQ(uiDataTime::curdayLoginCount, 0);
     EXPECT_EQ(uiDataTime::curdayWinCount, 0);
+
+    // Stamps of a damaged save far in the past saturate (found by the fuzzer).
+    uiDataTime::firstLoginAllDays = INT_MIN + 1;
+    uiDataTime::lastLoginAllDays = -2147418113;
+    setLocalTime(2024, 3, 5, 10, 0, 0);
+    uiDataTime::recordFirstLoginTimeData();
+    EXPECT_EQ(uiDataTime::installDays, INT_MAX);
+    EXPECT_EQ(uiDataTime::intervalLoginDays, INT_MAX);
+    setLocalTime(2024, 3, 4, 10, 0, 0);
 
     // Online counters lose the seconds since the last stamp, within bounds.
     uiDataTime::lastOnlineSecs = 36000 - 100;

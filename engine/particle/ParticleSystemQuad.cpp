@@ -15,11 +15,22 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }
 
+// Parsed once per file: effects are started on catch frames, which should
+// neither read nor parse files.
+static std::unordered_map<std::string, std::shared_ptr<const PlistValue>>& parsedFiles()
+{
+    static std::unordered_map<std::string, std::shared_ptr<const PlistValue>> parsed;
+    return parsed;
+}
+
+void ParticleSystemQuad::clearCache()
+{
+    parsedFiles().clear();
+}
+
 RefPtr<ParticleSystemQuad> ParticleSystemQuad::create(const std::string& plistFile)
 {
-    // Parsed once per file: effects are started on catch frames, which
-    // should neither read nor parse files.
-    static std::unordered_map<std::string, std::shared_ptr<const PlistValue>> parsed;
+    auto& parsed = parsedFiles();
     std::shared_ptr<const PlistValue> root;
     if (auto it = parsed.find(plistFile); it != parsed.end()) {
         root = it->second;

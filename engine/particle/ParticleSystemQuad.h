@@ -12,6 +12,8 @@ class ParticleSystemQuad : public ParticleSystem {
   public:
     // Null plus one log line naming the file when it is missing or malformed.
     static RefPtr<ParticleSystemQuad> create(const std::string& plistFile);
+    // Forgets every parsed file (tests, fuzzing, content reload).
+    static void clearCache();
 
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) override;
 

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)once;
     fuzz::writeFile(fuzz::scratchDir() / "fuzz.plist", data, size);
+    eng::ParticleSystemQuad::clearCache(); // parsed files are kept by name
     eng::RefPtr<eng::ParticleSystemQuad> ps = eng::ParticleSystemQuad::create("fuzz.plist");
     if (!ps) return 0;
     for (int i = 0; i < 3; ++i)

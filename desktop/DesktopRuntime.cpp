@@ -337,9 +337,8 @@ void DesktopRuntime::present()
 {
 #ifdef HOOKLY_HAVE_GLES
     if (gles_) {
-        // A swapped buffer's contents are gone: while the game is paused
-        // (no steps draw), draw the still scene again.
-        if (!Director::getInstance()->isAnimating()) Director::getInstance()->drawScene();
+        // Every caller has just drawn the scene (a swap leaves the back
+        // buffer undefined, so nothing may present without drawing).
         gles_->present();
         noteFirstFrame();
         return;

@@ -41,13 +41,27 @@ class GlesFishingTest : public FishingPageTest {
         EXPECT_LE(d.pixels, kW * kH / 200) << what << ", " << d.where();
         if (HasFailure()) keep(a, b, what);
     }
-    // The first textured sprite of the page, in tree order.
-    static eng::Sprite* someSprite(eng::Node* n)
+    // The first textured sprite of the page, in tree order, that is drawn:
+    // shown, not transparent, and wholly inside the design area (the
+    // renderer never sees what lies off screen).
+    static eng::Sprite* drawnSprite(eng::Node* n)
     {
-        if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->getTexture()) return s;
+        if (!n->isVisible()) return nullptr;
+        if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->getTexture() && s->getOpacity() > 0 && onScreen(*s))
+            return s;
         for (auto& c : n->getChildren())
-            if (eng::Sprite* s = someSprite(c.get())) return s;
+            if (eng::Sprite* s = drawnSprite(c.get())) return s;
         return nullptr;
+    }
+    static bool onScreen(const eng::Sprite& s)
+    {
+        const eng::Size size = s.getContentSize();
+        for (eng::Vec2 corner : {eng::Vec2(0, 0), eng::Vec2(size.width, 0), eng::Vec2(0, size.height),
+                                 eng::Vec2(size.width, size.height)}) {
+            eng::Vec2 p = s.convertToWorldSpace(corner);
+            if (p.x < 0 || p.y < 0 || p.x > 720 || p.y > 1280) return false;
+        }
+        return size.width > 0 && size.height > 0;
     }
 
     eng::EglOffscreen egl;
@@ -62,7 +76,7 @@ TEST_F(GlesFishingTest, RoundFrameMatchesTheSoftwareRasteriser)
     Picture s = soft();
     expectSame(gles(), s, "round", 3);
     // Uploaded images give up their CPU copy; hit tests keep the alpha.
-    eng::Sprite* sprite = someSprite(scene.get());
+    eng::Sprite* sprite = drawnSprite(scene.get());
     ASSERT_NE(sprite, nullptr);
     EXPECT_FALSE(sprite->getTexture()->hasPixels()) << sprite->getTexture()->getName();
     // Released copies come back for a renderer that needs them.

@@ -215,6 +215,7 @@ void GlesRenderer::setFrame(int w, int h, float scaleX, float scaleY)
     h_ = std::max(1, h);
     sx_ = scaleX;
     sy_ = scaleY;
+    if (sx_ > 0 && sy_ > 0) setVisibleArea(Rect(0, 0, static_cast<float>(w_) / sx_, static_cast<float>(h_) / sy_));
     if (!customViewport_) {
         vx_ = vy_ = 0;
         vw_ = w_;

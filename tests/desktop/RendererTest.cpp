@@ -244,3 +244,82 @@ TEST_F(RendererTest, MissingTextureDrawsACheckerAndIsLoggedOnce)
     EXPECT_GT(magenta, 64 * 64 / 3);
     EXPECT_EQ(r.quadCount(), 1);
 }
+
+TEST_F(RendererTest, DifferentSmallImagesShareADrawCallAndKeepTheirOwnEdges)
+{
+    // Six 4 × 4 images of six colours, each scaled ×8 side by side: from one
+    // atlas page they draw in one call, and under linear sampling the edge
+    // of each still shows its own colour, not its neighbour's on the page.
+    const Color4B colours[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    std::vector<RefPtr<Texture>> images;
+    for (int i = 0; i < 6; ++i) {
+        images.push_back(solid(4, 4, colours[i]));
+        add(images.back().get(), {16.0f + 32.0f * (i % 3), 25.0f + 50.0f * (i / 3)})->setScale(8);
+    }
+    // An image too big for a page breaks the run: three calls then.
+    auto big = solid(1100, 4, Color4B(255, 255, 255, 255));
+    struct Case {
+        const char* renderer;
+        bool withBig;
+        int batches;
+    };
+    for (Case c : {Case{"software", false, 1}, Case{"software", true, 3}, Case{"gpu", false, 1}}) {
+        SCOPED_TRACE(std::string(c.renderer) + (c.withBig ? " with a big image" : ""));
+        RefPtr<Sprite> between;
+        if (c.withBig) {
+            between = Sprite::createWithTexture(big.get());
+            between->setPosition(50, 50);
+            scene->addChild(between.get(), 0);
+            // Between the rows in tree order: the second row comes after it.
+            for (int i = 3; i < 6; ++i)
+                scene->getChildren()[static_cast<size_t>(i)]->setLocalZOrder(1);
+        }
+        const bool gpu = std::string(c.renderer) == "gpu";
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_Window* win = nullptr;
+        SDL_Surface* surf = nullptr;
+        SDL_Renderer* sr = nullptr;
+        if (gpu) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) win = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
+            sr = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+            SDL_RendererInfo info{};
+            if (sr && (SDL_GetRendererInfo(sr, &info) != 0 || std::string(info.name) == "software")) {
+                SDL_DestroyRenderer(sr);
+                sr = nullptr;
+            }
+        } else {
+            surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+            sr = SDL_CreateSoftwareRenderer(surf);
+        }
+        if (sr) {
+            std::vector<unsigned char> px;
+            int batches = 0;
+            {
+                SdlRenderer r(sr);
+                r.setFrame(100, 100, 1, 1);
+                r.beginFrame();
+                scene->visit(r, Affine::identity(), 1.0f);
+                r.endFrame();
+                batches = r.batchCount();
+                int w = 0, h = 0;
+                EXPECT_TRUE(r.readPixels(px, w, h));
+            }
+            EXPECT_EQ(batches, c.batches);
+            for (int i = 0; i < 6; ++i) {
+                // The sprite's outermost pixel columns and rows.
+                const int cx = 16 + 32 * (i % 3), cy = 25 + 50 * (i / 3);
+                const Pixel want{colours[i].r, colours[i].g, colours[i].b};
+                for (auto [x, y] :
+                     {std::pair{cx - 16, cy}, std::pair{cx + 15, cy}, std::pair{cx, cy - 16}, std::pair{cx, cy + 15}})
+                    expectNear(at(px, x, y), want, "edge");
+            }
+            SDL_DestroyRenderer(sr);
+        }
+        if (surf) SDL_FreeSurface(surf);
+        if (win) SDL_DestroyWindow(win);
+        if (gpu) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        if (between) between->removeFromParent();
+    }
+}

@@ -9,12 +9,28 @@ namespace eng {
 
 struct SdlRenderer::Handle {
     Texture* owner = nullptr;
-    SDL_Texture* tex = nullptr;
+    SDL_Texture* tex = nullptr;  // its own, or its atlas page
     SDL_Texture* mask = nullptr; // alpha thresholded copy, for stencil shapes
     float maskThreshold = -1;
+    TextureAtlas::Slot slot; // page -1: a texture of its own
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : sdl_(renderer)
+namespace {
+
+// Pages of 2048 (or what the renderer allows): a screen's images fit on
+// one or two.
+int atlasPageSize(SDL_Renderer* sdl)
+{
+    SDL_RendererInfo info{};
+    int size = 2048;
+    if (SDL_GetRendererInfo(sdl, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        size = std::min({size, info.max_texture_width, info.max_texture_height});
+    return size;
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : sdl_(renderer), atlas_(atlasPageSize(renderer))
 {
     // Mask onto content: keep where the mask is set, or cut it out.
     keepMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -43,10 +59,12 @@ SdlRenderer::~SdlRenderer()
     for (Handle* h : handles_) {
         h->owner->backendHandle = nullptr;
         h->owner->backendDeleter = nullptr;
-        if (h->tex) SDL_DestroyTexture(h->tex);
+        if (h->tex && h->slot.page < 0) SDL_DestroyTexture(h->tex);
         if (h->mask) SDL_DestroyTexture(h->mask);
         delete h;
     }
+    for (SDL_Texture* page : pages_)
+        if (page) SDL_DestroyTexture(page);
     for (Level& l : levels_)
         for (SDL_Texture* t : {l.content, l.mask})
             if (t) SDL_DestroyTexture(t);
@@ -94,26 +112,55 @@ SdlRenderer::Handle* SdlRenderer::handleFor(Texture* t)
     auto* h = new Handle();
     h->owner = t;
     // A texture released by an earlier renderer is decoded again.
-    if (t->hasPixels() || t->reloadPixels())
-        h->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
-                                   t->getPixelsHigh());
-    if (h->tex) {
-        SDL_UpdateTexture(h->tex, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
-        SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
-        t->releasePixels(); // the GPU holds them now
-    } else {
-        log("render: cannot upload '%s' (%s)", t->getName().c_str(), SDL_GetError());
+    if (t->hasPixels() || t->reloadPixels()) {
+        if (!uploadToAtlas(h)) {
+            h->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
+                                       t->getPixelsHigh());
+            if (h->tex) {
+                SDL_UpdateTexture(h->tex, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
+                SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
+            }
+        }
+        if (h->tex) t->releasePixels(); // the GPU holds them now
     }
+    if (!h->tex) log("render: cannot upload '%s' (%s)", t->getName().c_str(), SDL_GetError());
     t->backendHandle = h;
     t->backendDeleter = [this](void* p) { forget(static_cast<Handle*>(p)); };
     handles_.push_back(h);
     return h;
 }
 
+bool SdlRenderer::uploadToAtlas(Handle* h)
+{
+    Texture* t = h->owner;
+    TextureAtlas::Slot slot;
+    if (!atlas_.place(t->getPixelsWide(), t->getPixelsHigh(), slot)) return false;
+    if (pages_.size() <= static_cast<size_t>(slot.page)) pages_.resize(static_cast<size_t>(slot.page) + 1, nullptr);
+    SDL_Texture*& page = pages_[static_cast<size_t>(slot.page)];
+    if (!page) {
+        page = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_.pageSize(),
+                                 atlas_.pageSize());
+        if (page) SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    }
+    const int pad = TextureAtlas::kPadding;
+    TextureAtlas::padded(t->getPixels().data(), slot.w, slot.h, block_);
+    SDL_Rect at{slot.x - pad, slot.y - pad, slot.w + 2 * pad, slot.h + 2 * pad};
+    if (!page || SDL_UpdateTexture(page, &at, block_.data(), at.w * 4) != 0) {
+        atlas_.release(slot); // a texture of its own then
+        return false;
+    }
+    h->slot = slot;
+    h->tex = page;
+    return true;
+}
+
 void SdlRenderer::forget(Handle* h)
 {
     handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
-    if (h->tex) SDL_DestroyTexture(h->tex);
+    if (h->slot.page >= 0)
+        atlas_.release(h->slot);
+    else if (h->tex)
+        SDL_DestroyTexture(h->tex);
     if (h->mask) SDL_DestroyTexture(h->mask);
     delete h;
 }
@@ -227,9 +274,14 @@ void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
         levels_[static_cast<size_t>(depth_ - 1)].quads.push_back(s);
         return;
     }
-    SDL_Texture* tex = nullptr;
-    if (texture && texture->getPixelsWide() > 0) tex = handleFor(texture)->tex;
-    append(tex, quad);
+    if (!texture || texture->getPixelsWide() <= 0) return append(nullptr, quad);
+    Handle* h = handleFor(texture);
+    if (h->slot.page < 0) return append(h->tex, quad);
+    Vertex q[4];
+    std::copy(quad, quad + 4, q);
+    for (Vertex& v : q)
+        atlas_.remap(h->slot, v.u, v.v);
+    append(h->tex, q);
 }
 
 void SdlRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)

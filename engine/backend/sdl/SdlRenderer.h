@@ -6,7 +6,8 @@
 // or into an offscreen target of the frame's pixel size that present()
 // scales into the window and readPixels() reads (the default, and what
 // screenshots use). Textures are uploaded on first use and their CPU copy
-// released (an alpha mask stays for hit tests).
+// released (an alpha mask stays for hit tests); small ones go onto shared
+// atlas pages (TextureAtlas), so quads of different images batch together.
 // ClippingNode's stencil is done with two more targets and
 // custom blend modes: the content is drawn into its own target, the stencil
 // shapes (thresholded copies of their textures) into a mask, the mask
@@ -19,6 +20,7 @@
 // same quads (bench_render: ratio ≈ 1.0), it runs on every SDL backend
 // (GL, GLES, software) with one code path, and clipping needs no shaders.
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureAtlas.h"
 
 #include <SDL.h>
 #include <string>
@@ -67,6 +69,7 @@ class SdlRenderer : public Renderer {
         Vertex q[4];
     };
     Handle* handleFor(Texture* t);
+    bool uploadToAtlas(Handle* h);
     SDL_Texture* maskFor(Texture* t, float threshold);
     SDL_Texture* target(SDL_Texture*& slot, int w, int h);
     void dropLevelTargets();
@@ -93,6 +96,9 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     std::vector<Handle*> handles_; // every uploaded texture, to release them with us
+    TextureAtlas atlas_;
+    std::vector<SDL_Texture*> pages_; // the atlas's, by page number
+    std::vector<unsigned char> block_;
 
     // One open clipping level each (nested clipping composites inwards out).
     struct Level {

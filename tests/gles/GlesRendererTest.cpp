@@ -211,17 +211,31 @@ TEST_F(GlesRendererTest, ComparisonNoticesAWrongPicture)
     EXPECT_GT(compare(gles, soft, 3).pixels, 200 * 200 / 20);
 }
 
-TEST_F(GlesRendererTest, SpritesSharingATextureShareADrawCall)
+TEST_F(GlesRendererTest, SpritesOfOnePageShareADrawCall)
 {
     ASSERT_NO_FATAL_FAILURE(open(100, 100));
     auto a = solid(Color4B(255, 0, 0, 255)), b = solid(Color4B(0, 255, 0, 255));
-    auto root = Scene::create();
-    // 50 of a, one b above them all, 50 more of a above that: three draws.
-    for (int i = 0; i < 101; ++i)
-        Scenes::add(root.get(), i == 50 ? b.get() : a.get(), {static_cast<float>(i % 100), 50.0f}, i);
-    draw(*renderer, *root, 100, 100, 1.0f);
-    EXPECT_EQ(renderer->quadCount(), 101);
-    EXPECT_EQ(renderer->batchCount(), 3);
+    // Too big for an atlas page: a texture of its own.
+    auto big = solid(Color4B(0, 0, 255, 255), 1100, 4);
+    // 50 of a, one other above them all, 50 more of a above that: small
+    // images share a page and one draw; a texture of its own splits the run.
+    struct Case {
+        Texture* middle;
+        int draws;
+    };
+    for (Case c : {Case{b.get(), 1}, Case{big.get(), 3}}) {
+        auto root = Scene::create();
+        for (int i = 0; i < 101; ++i)
+            Scenes::add(root.get(), i == 50 ? c.middle : a.get(), {static_cast<float>(i % 100), 50.0f}, i);
+        Picture p = draw(*renderer, *root, 100, 100, 1.0f);
+        EXPECT_EQ(renderer->quadCount(), 101);
+        EXPECT_EQ(renderer->batchCount(), c.draws);
+        // At x 10 the big strip lies over the small red images.
+        const unsigned char* px = &p.rgba[(49 * 100 + 10) * 4];
+        const bool strip = c.middle == big.get();
+        EXPECT_EQ(px[0], strip ? 0 : 255);
+        EXPECT_EQ(px[2], strip ? 255 : 0);
+    }
 }
 
 TEST_F(GlesRendererTest, SurfaceHasTheGamesFrameBufferAttributes)

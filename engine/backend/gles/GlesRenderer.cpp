@@ -88,7 +88,8 @@ GLuint makeTexture(int w, int h, const unsigned char* rgba)
 
 struct GlesRenderer::Handle {
     Texture* owner = nullptr;
-    GLuint tex = 0;
+    GLuint tex = 0;          // its own, or its atlas page
+    TextureAtlas::Slot slot; // page -1: a texture of its own
 };
 
 GlesRenderer::GlesRenderer()
@@ -104,10 +105,14 @@ GlesRenderer::~GlesRenderer()
     for (Handle* h : handles_) {
         h->owner->backendHandle = nullptr;
         h->owner->backendDeleter = nullptr;
-        if (alive_ && h->tex) glDeleteTextures(1, &h->tex);
+        if (alive_ && h->tex && h->slot.page < 0) glDeleteTextures(1, &h->tex);
         delete h;
     }
-    if (alive_) releaseGlObjects();
+    if (alive_) {
+        for (GLuint page : pages_)
+            if (page) glDeleteTextures(1, &page);
+        releaseGlObjects();
+    }
 }
 
 bool GlesRenderer::createGlObjects()
@@ -166,6 +171,9 @@ bool GlesRenderer::createGlObjects()
         }
     checker_ = makeTexture(64, 64, px.data());
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    // Pages of 2048 (or what the GPU allows); their places outlive a lost
+    // context, so the size is chosen once.
+    if (atlas_.pageCount() == 0) atlas_ = TextureAtlas(std::min(2048, std::max(1, maxTextureSize_)));
     return true;
 }
 
@@ -189,6 +197,7 @@ void GlesRenderer::contextLost()
     vboBytes_ = 0;
     for (Handle* h : handles_)
         h->tex = 0;
+    pages_.assign(pages_.size(), 0);
     verts_.clear();
     commands_.clear();
     depth_ = 0;
@@ -199,8 +208,11 @@ bool GlesRenderer::contextRestored()
     if (alive_) { // called without a loss: the old names are still ours
         releaseGlObjects();
         for (Handle* h : handles_)
-            if (h->tex) glDeleteTextures(1, &h->tex);
+            if (h->tex && h->slot.page < 0) glDeleteTextures(1, &h->tex);
+        for (GLuint page : pages_)
+            if (page) glDeleteTextures(1, &page);
     }
+    pages_.assign(pages_.size(), 0);
     alive_ = true;
     if (!createGlObjects()) return false;
     bool all = true;
@@ -253,16 +265,41 @@ bool GlesRenderer::upload(Handle* h)
             t->getPixelsHigh(), maxTextureSize_);
         return false;
     }
-    h->tex = makeTexture(t->getPixelsWide(), t->getPixelsHigh(), t->getPixels().data());
+    // An image placed once keeps its place (a lost context re-creates its
+    // page around it).
+    if (h->slot.page < 0) atlas_.place(t->getPixelsWide(), t->getPixelsHigh(), h->slot);
+    if (h->slot.page >= 0)
+        uploadToPage(h);
+    else
+        h->tex = makeTexture(t->getPixelsWide(), t->getPixelsHigh(), t->getPixels().data());
     // The GPU has it now; hit tests keep the alpha.
     t->releasePixels();
     return h->tex != 0;
 }
 
+bool GlesRenderer::uploadToPage(Handle* h)
+{
+    const TextureAtlas::Slot& slot = h->slot;
+    if (pages_.size() <= static_cast<size_t>(slot.page)) pages_.resize(static_cast<size_t>(slot.page) + 1, 0);
+    GLuint& page = pages_[static_cast<size_t>(slot.page)];
+    if (!page) page = makeTexture(atlas_.pageSize(), atlas_.pageSize(), nullptr);
+    const int pad = TextureAtlas::kPadding;
+    TextureAtlas::padded(h->owner->getPixels().data(), slot.w, slot.h, block_);
+    glBindTexture(GL_TEXTURE_2D, page);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - pad, slot.y - pad, slot.w + 2 * pad, slot.h + 2 * pad, GL_RGBA,
+                    GL_UNSIGNED_BYTE, block_.data());
+    h->tex = page;
+    return page != 0;
+}
+
 void GlesRenderer::forget(Handle* h)
 {
     handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
-    if (alive_ && h->tex) glDeleteTextures(1, &h->tex);
+    if (h->slot.page >= 0)
+        atlas_.release(h->slot);
+    else if (alive_ && h->tex)
+        glDeleteTextures(1, &h->tex);
     delete h;
 }
 
@@ -292,12 +329,15 @@ void GlesRenderer::append(unsigned tex, const Vertex q[4])
 void GlesRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
     if (!alive_) return;
-    GLuint tex = white_;
-    if (texture && texture->getPixelsWide() > 0) {
-        Handle* h = handleFor(texture);
-        tex = h->tex ? h->tex : checker_;
-    }
-    append(tex, quad);
+    if (!texture || texture->getPixelsWide() <= 0) return append(white_, quad);
+    Handle* h = handleFor(texture);
+    if (!h->tex) return append(checker_, quad);
+    if (h->slot.page < 0) return append(h->tex, quad);
+    Vertex q[4];
+    std::copy(quad, quad + 4, q);
+    for (Vertex& v : q)
+        atlas_.remap(h->slot, v.u, v.v);
+    append(h->tex, q);
 }
 
 void GlesRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)

@@ -20,9 +20,14 @@
 // time and calls contextRestored() every later time; surface-changed calls
 // setFrame; every call runs on the thread whose context is current.
 //
+// Small images share atlas pages (TextureAtlas): quads of different images
+// then batch into one draw. After a context loss the pages are rebuilt
+// from the images' sources, each in the place it had.
+//
 // Textures keep this renderer's handle in Texture::backendHandle: one GPU
 // renderer per process draws a given texture.
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureAtlas.h"
 
 #include <string>
 #include <vector>
@@ -92,6 +97,7 @@ class GlesRenderer : public Renderer {
     void releaseGlObjects();
     Handle* handleFor(Texture* t);
     bool upload(Handle* h);
+    bool uploadToPage(Handle* h);
     void forget(Handle* h);
     void append(unsigned tex, const Vertex q[4]);
     void pushStencilState(bool clear);
@@ -113,6 +119,9 @@ class GlesRenderer : public Renderer {
     std::vector<Level> levels_;
     int depth_ = 0;
     std::vector<Handle*> handles_;
+    TextureAtlas atlas_{1};       // sized once the GPU's limit is known
+    std::vector<unsigned> pages_; // GL textures of the atlas, by page number
+    std::vector<unsigned char> block_;
     int batches_ = 0, quads_ = 0;
     bool depthWarned_ = false;
     std::vector<std::string> missingLogged_;

@@ -450,6 +450,8 @@ void BM_RoundFrameLine60(benchmark::State& state)
         return;
     }
     Recorder rec;
+    // What reaches the screen, as the renderers' own walk culls it.
+    rec.setVisibleArea(eng::Rect(0, 0, static_cast<float>(kW), static_cast<float>(kH)));
     rec.beginFrame();
     scene->visit(rec, eng::Affine::identity(), 1.0f);
     // Design points are pixels here: the design size is the frame's.

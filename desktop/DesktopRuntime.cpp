@@ -175,7 +175,12 @@ bool DesktopRuntime::openWindow()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     sdlVideo_ = true; // SDL_Quit is due even when the window fails
-    if (opt_.renderer == "gles") return openGlesWindow();
+    if (opt_.renderer != "sdl") return openGlesWindow(opt_.renderer == "auto");
+    return openSdlWindow();
+}
+
+bool DesktopRuntime::openSdlWindow()
+{
     window_ = GameWindow::open(opt_, saveDir_);
     if (!window_) return false;
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -201,7 +206,7 @@ bool DesktopRuntime::openWindow()
     return true;
 }
 
-bool DesktopRuntime::openGlesWindow()
+bool DesktopRuntime::openGlesWindow(bool orSdl)
 {
 #ifdef HOOKLY_HAVE_GLES
     // GL attributes are set between SDL's video start-up and the window.
@@ -211,17 +216,32 @@ bool DesktopRuntime::openGlesWindow()
         return false;
     }
     Uint32 flags = GlesWindow::prepareAttributes();
-    window_ = GameWindow::open(opt_, saveDir_, flags);
-    if (!window_) return false;
-    gles_ = std::make_unique<GlesWindow>();
+    // Without a GLES2 driver the window itself could not be made: ask first.
     std::string error;
-    if (!gles_->open(window_, error)) {
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = SDL_GetError();
+    } else {
+        window_ = GameWindow::open(opt_, saveDir_, flags);
+        if (!window_) return false; // no display: SDL_Renderer would have none either
+        gles_ = std::make_unique<GlesWindow>();
+        if (gles_->open(window_, error)) {
+            Director::getInstance()->setRenderer(gles_->renderer());
+            return true;
+        }
+        gles_.reset();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!orSdl) {
         std::fprintf(stderr, "hookly: cannot draw through GLES2 (%s); try --renderer sdl\n", error.c_str());
         return false;
     }
-    Director::getInstance()->setRenderer(gles_->renderer());
-    return true;
+    eng::log("render: no GLES2 context here (%s); drawing through SDL_Renderer", error.c_str());
+    SDL_GL_ResetAttributes();
+    SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    return openSdlWindow();
 #else
+    if (orSdl) return openSdlWindow();
     std::fprintf(stderr, "hookly: this build has no GLES2 renderer; try --renderer sdl\n");
     return false;
 #endif

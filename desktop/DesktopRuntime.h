@@ -67,7 +67,10 @@ class DesktopRuntime {
 
   private:
     bool openWindow();
-    bool openGlesWindow();
+    bool openSdlWindow();
+    // The GLES2 window; with orSdl, the SDL_Renderer one when no GLES2
+    // context can be made here (logged once).
+    bool openGlesWindow(bool orSdl);
     // One fixed step; `draw` false leaves drawing to the caller (catch-up).
     void step(bool draw = true);
     void pumpEvents();

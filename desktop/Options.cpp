@@ -76,7 +76,7 @@ const std::map<std::string, Setter>& valueFlags()
         {"--renderer",
          [](Options& o, const std::string& v) {
              o.renderer = v;
-             return v == "sdl" || v == "gles";
+             return v == "auto" || v == "sdl" || v == "gles";
          }},
     };
     return table;
@@ -125,7 +125,8 @@ const char* usageText()
            "  --screenshot FILE.png  write a screenshot after the last frame\n"
            "  --script FILE          run automation commands from FILE\n"
            "  --log-level LEVEL      error, warn (default), info or debug; also $HOOKLY_LOG\n"
-           "  --renderer sdl|gles    window drawing: SDL_Renderer (default) or the GLES2 renderer\n";
+           "  --renderer auto|sdl|gles  window drawing: the GLES2 renderer where a GLES2 context can be made,\n"
+           "                         else SDL_Renderer (auto, the default); or either one\n";
 }
 
 ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error)

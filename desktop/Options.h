@@ -19,9 +19,10 @@ struct Options {
     std::string screenshot;
     std::string script;
     // Windowed drawing: "sdl" (SDL_Renderer, on any SDL backend, with the
-    // software rasteriser as fallback) or "gles" (our GLES2 renderer on an
-    // OpenGL ES 2 context: the Android drawing path).
-    std::string renderer = "sdl";
+    // software rasteriser as fallback), "gles" (our GLES2 renderer on an
+    // OpenGL ES 2 context: the Android drawing path), or "auto": gles, and
+    // sdl where no GLES2 context can be made (gles measured faster).
+    std::string renderer = "auto";
 };
 
 // The largest --window and --screen side (a screenshot is screen-sized):

@@ -490,6 +490,51 @@ TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
 }
 
 #ifdef HOOKLY_HAVE_GLES
+TEST_F(Program, DefaultRendererIsGlesAndFallsBackToSdlWithoutIt)
+{
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // A missing EGL library stands for a machine without GLES2.
+    struct Case {
+        const char* eglDriver;
+        const char* renderer; // the log line naming what draws
+        int fallbackLines;
+    } cases[] = {{"", "GLES2 renderer (depth 24, stencil 8)", 0},
+                 {"/nonexistent/libEGL.so.1", "render: SDL renderer", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        const std::string egl = c.eglDriver[0] ? std::string("SDL_VIDEO_EGL_DRIVER=") + c.eglDriver : "HOOKLY_TEST=1";
+        Result w = runProgram({"env",
+                               "-u",
+                               "SDL_VIDEO_EGL_DRIVER",
+                               "LSAN_OPTIONS=detect_leaks=0",
+                               egl,
+                               "xvfb-run",
+                               "-a",
+                               "-s",
+                               "-screen 0 800x1000x24",
+                               exe_,
+                               "--log-level",
+                               "info",
+                               "--res",
+                               HOOKLY_RES_DIR,
+                               "--save-dir",
+                               p("save"),
+                               "--frames",
+                               "30",
+                               "--screenshot",
+                               p("shot.png")},
+                              dir_);
+        ASSERT_EQ(w.code, 0) << w.output;
+        EXPECT_NE(w.output.find(c.renderer), std::string::npos) << w.output;
+        int fallbacks = 0;
+        for (size_t at = w.output.find("no GLES2 context"); at != std::string::npos;
+             at = w.output.find("no GLES2 context", at + 1))
+            ++fallbacks;
+        EXPECT_EQ(fallbacks, c.fallbackLines) << w.output;
+        EXPECT_GT(distinctColours(p("shot.png")), 4);
+    }
+}
+
 TEST_F(Program, GlesWindowPlaysARound)
 {
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";

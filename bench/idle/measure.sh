@@ -3,7 +3,7 @@
 # calls a frame and the game's thread's CPU share, measured from 7 s to 22 s
 # after the first frame (frame_counter.c, preloaded) in an Xvfb of its own.
 #   bench/idle/measure.sh [BUILD_DIR] [hookly options, e.g. --renderer sdl]
-# Needs cc and Xvfb. Run it several times, interleaving what you compare.
+# Needs cc and Xvfb (the xvfb package). Run it several times, interleaving what you compare.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build/release}"
@@ -18,13 +18,7 @@ cc -shared -fPIC -O2 -o "$work/frame_counter.so" "$here/frame_counter.c" -ldl
 # byte 223, little-endian; see game/state/uiRms.cpp).
 printf 'frames 200\ntap-node Button_0\nframes 60\nquit\n' >"$work/agree.txt"
 "$exe" --headless --save-dir "$work/save" --script "$work/agree.txt" >/dev/null 2>&1
-python3 - "$work/save/hookly_rms_db" <<'PY'
-import struct, sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-struct.pack_into('<i', data, 223, 60)
-open(path, 'wb').write(data)
-PY
+printf '\x3c\x00\x00\x00' | dd of="$work/save/hookly_rms_db" bs=1 seek=223 conv=notrunc status=none
 
 display=":$((300 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "game/fishing/LayerFishing.h"
 #include "game/state/uiData.h"
+#include "game/ui/MusicHelper.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -90,6 +91,8 @@ LayerFishing* openRound(benchmark::State& state, eng::RefPtr<eng::Scene>& scene)
     uiData::fishLineM = 60;
     uiData::fishHookNum = 100000; // only bombs and bosses end a rise
     std::srand(1);
+    // As the program's start-up does: the common effects are preloaded.
+    MusicHelper::shared()->loadCOMMONEffect();
 
     scene = LayerFishing::createStandaloneScene();
     eng::Director::getInstance()->runWithScene(scene.get());

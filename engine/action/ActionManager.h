@@ -22,6 +22,8 @@ class ActionManager {
     void update(float dt);
     void clear();
     size_t size() const { return entries_.size(); }
+    // Room for `extra` more actions, so starting them later allocates nothing.
+    void reserve(size_t extra) { entries_.reserve(entries_.size() + extra); }
     // Settles every running action: the tree then reads as if every value
     // had been written (before dumps and scripted lookups).
     void settleAll();

@@ -4,12 +4,20 @@
 
 namespace eng {
 
+HeadlessAudioEngine::HeadlessAudioEngine()
+{
+    // Room for a long session's calls up front: growing the list is then rare.
+    calls_.reserve(4096);
+}
+
 HeadlessAudioEngine::Call& HeadlessAudioEngine::record(const char* name, const std::string& path)
 {
+    auto known = paths_.find(path);
+    if (known == paths_.end()) known = paths_.insert(path).first;
     Call c;
     c.name = name;
-    c.path = path;
-    calls_.push_back(std::move(c));
+    c.path = *known;
+    calls_.push_back(c);
     return calls_.back();
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // The audio backend of tests and headless runs: plays nothing, records every
 // call in order and keeps the music state, so a test can assert what the
-// game asked for ("volume 0 keeps the music playing").
+// game asked for ("volume 0 keeps the music playing"). Recording a call
+// allocates nothing once its path has been seen: calls view the engine's one
+// copy of each path (kept while the engine lives, through clear()).
 #include "engine/audio/AudioEngine.h"
 
+#include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -12,14 +17,15 @@ namespace eng {
 class HeadlessAudioEngine : public AudioEngine {
   public:
     struct Call {
-        std::string name; // the method, e.g. "playEffect"
-        std::string path;
+        std::string_view name; // the method, e.g. "playEffect"
+        std::string_view path;
         bool loop = false;
         float volume = 0; // music volume, or the effect's gain
         float pitch = 0, pan = 0, gain = 0;
         unsigned int id = 0; // effect id (playEffect, stopEffect)
     };
 
+    HeadlessAudioEngine();
     void preloadBackgroundMusic(const std::string& path) override;
     void playBackgroundMusic(const std::string& path, bool loop) override;
     void stopBackgroundMusic(bool releaseData) override;
@@ -46,6 +52,7 @@ class HeadlessAudioEngine : public AudioEngine {
     Call& record(const char* name, const std::string& path);
 
     std::vector<Call> calls_;
+    std::set<std::string, std::less<>> paths_;
     std::string musicPath_;
     bool musicPlaying_ = false;
     bool musicLoop_ = false;

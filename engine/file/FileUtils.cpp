@@ -32,6 +32,7 @@ void FileUtils::addSearchPath(const std::string& dir, bool front)
     std::string d = resolve(dir);
     for (auto& s : searchPaths_)
         if (s == d) return;
+    ++searchGeneration_;
     if (front)
         searchPaths_.insert(searchPaths_.begin(), d);
     else
@@ -41,6 +42,7 @@ void FileUtils::addSearchPath(const std::string& dir, bool front)
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs)
 {
     searchPaths_.clear();
+    ++searchGeneration_;
     for (auto& d : dirs)
         addSearchPath(d);
 }
@@ -48,6 +50,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& dirs)
 void FileUtils::setDefaultResourceRootPath(const std::string& dir)
 {
     root_ = withSlash(dir);
+    ++searchGeneration_;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const

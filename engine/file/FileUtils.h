@@ -17,6 +17,9 @@ class FileUtils {
     // The base that relative search paths are resolved against (the
     // directory that holds "res"); defaults to the working directory.
     void setDefaultResourceRootPath(const std::string& dir);
+    // Changes whenever the search paths or the root change: a cache of
+    // resolved names is stale once it differs.
+    unsigned getSearchGeneration() const { return searchGeneration_; }
 
     // Full path of the first existing match, or "" when there is none.
     // Absolute paths are returned unchanged when they exist.
@@ -36,6 +39,7 @@ class FileUtils {
     std::vector<std::string> searchPaths_;
     std::string root_;
     std::string writable_;
+    unsigned searchGeneration_ = 0;
 };
 
 } // namespace eng

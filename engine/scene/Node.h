@@ -42,6 +42,8 @@ class Node : public Ref {
     // Children in drawing order (sorted by z, then order of arrival).
     const std::vector<RefPtr<Node>>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for `extra` more children, so adding them later allocates nothing.
+    void reserveChildren(size_t extra) { children_.reserve(children_.size() + extra); }
     Node* getParent() const { return parent_; }
 
     const std::string& getName() const { return name_; }

@@ -17,6 +17,8 @@ class Scheduler {
     void update(float dt);
     void clear();
     size_t size() const { return entries_.size(); }
+    // Room for `extra` more nodes, so scheduling them later allocates nothing.
+    void reserve(size_t extra) { entries_.reserve(entries_.size() + extra); }
 
   private:
     void compact();

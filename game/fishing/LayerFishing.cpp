@@ -99,6 +99,7 @@ bool LayerFishing::init()
 
     hook_ = ObjLineHook::create(ObjLineHook::kNormal);
     if (!hook_) return false;
+    hook_->setCatchPool(&catchPool_);
     hook_->setLineVisible(false);
     hook_->setPosition(360, 500);
     hook_->setLineTopPos(Vec2(360, 1300));

@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
+#include "game/fishing/CatchPool.h"
 #include "game/fishing/ObjFish.h"
 #include "game/fishing/ObjLineHook.h"
 #include "game/ui/LayerBase.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 namespace eng {
+class Action;
 class ActionTimeline;
 class Button;
 class EventFrame;
@@ -39,6 +41,8 @@ class LayerFishing : public LayerBase {
     static constexpr int kTagTeach = 1002;
     // The price table's end mark (no balance reaches it): a maxed upgrade.
     static constexpr int kPriceEndMark = 2147483647;
+    // Seconds from a bite to the loss of the catch.
+    static constexpr float kBittenDelay = 0.6f;
 
     static eng::RefPtr<LayerFishing> create();
     // A scene that holds the page alone (used while no home pager exists).
@@ -109,6 +113,7 @@ class LayerFishing : public LayerBase {
     eng::Node* getSeaContainer() const { return container_.get(); }
     ObjLineHook* getHook() const { return hook_.get(); }
     const std::vector<eng::RefPtr<ObjFish>>& getSeaObjects() const { return seaObjects_; }
+    const CatchPool& getCatchPool() const { return catchPool_; }
     eng::Button* getButton(int index) const;
     eng::Node* getRootLayout() const { return rootNode; }
     eng::Node* getHookNumBadge() const { return hookNumBadge_.get(); }
@@ -122,6 +127,10 @@ class LayerFishing : public LayerBase {
   private:
     void bindLabels();
     void addSeaObject(int id, int variant, int row);
+    // Room in every list a catch adds to, so the catches allocate nothing.
+    void makeRoomForCatches(size_t catches);
+    // The bite's wait, loss of the catch and reel-up, built ahead.
+    void prepareBittenReelUp(float delay);
     void onCastEnd();
     void onDropEnd();
     void onReelInEnd();
@@ -135,7 +144,11 @@ class LayerFishing : public LayerBase {
     int roundScore_ = 0;
 
     eng::RefPtr<eng::Node> container_;
+    // Before the hook, which takes from it: it goes after the hook.
+    CatchPool catchPool_;
     eng::RefPtr<ObjLineHook> hook_;
+    eng::RefPtr<eng::Action> bittenReelUp_;
+    float bittenDelay_ = 0;
     eng::RefPtr<eng::Node> goldHookBadge_;
     eng::RefPtr<eng::ActionTimeline> goldHookTimeline_;
     eng::RefPtr<eng::Node> hookNumBadge_;

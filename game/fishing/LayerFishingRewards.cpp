@@ -22,10 +22,8 @@ namespace {
 
 constexpr int kMaxFlyingLabels = 20;
 
-void setScoreLabel(eng::Node* root, int score)
+void setScoreLabel(eng::TextAtlas* label, int score)
 {
-    auto* label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(root, "AtlasLabel_add_score"));
-    if (!label) return;
     char buf[24];
     std::snprintf(buf, sizeof buf, ".%d", score);
     label->setString(buf);
@@ -42,15 +40,13 @@ eng::Vec2 LayerFishing::rolePosIn(eng::Node* space) const
 
 void LayerFishing::addShowScore(int score, const Vec2& position, int variant)
 {
-    char file[48];
-    std::snprintf(file, sizeof file, "res/Node_Add_Score_%d.csb", variant);
-    auto popup = eng::LayoutLoader::createNode(file);
-    if (!popup) return;
-    uiTools::playTimeLineAni(popup.get(), file, false);
-    setScoreLabel(popup.get(), score);
-    popup->setPosition(position);
-    container_->addChild(popup.get(), 2);
-    popup->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::RemoveSelf::create()));
+    CatchPool::ScorePopup popup = catchPool_.takeScorePopup(variant);
+    if (!popup.node) return;
+    uiTools::playTimeLine(popup.node.get(), popup.timeline.get(), false);
+    if (popup.label) setScoreLabel(popup.label, score);
+    popup.node->setPosition(position);
+    container_->addChild(popup.node.get(), 2);
+    popup.node->runAction(popup.removal.get());
 }
 
 void LayerFishing::AddWinFlyFishCoin()
@@ -64,7 +60,8 @@ void LayerFishing::AddWinFlyFishCoin()
         std::snprintf(file, sizeof file, "res/Node_Add_FishCoin_%d.csb", f.grade);
         auto label = eng::LayoutLoader::createNode(file);
         if (!label) continue;
-        setScoreLabel(label.get(), catchScore(f.fishID, f.grade, false));
+        if (auto* text = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(label.get(), "AtlasLabel_add_score")))
+            setScoreLabel(text, catchScore(f.fishID, f.grade, false));
         label->setPosition(role + Vec2(-100, 280));
         // Hidden now: the sequence's Hide runs only from the next frame on,
         // after this frame has drawn every label at the same point.

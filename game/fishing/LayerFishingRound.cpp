@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Director.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "game/fishing/FishingScreens.h"
@@ -48,6 +49,9 @@ void LayerFishing::startPlay()
     hook_->clearAllFish();
     uiData::getInstance()->caughtFish.clear();
     addFishBox();
+    // Whatever a catch of this round shows is built now, not while it rises.
+    makeRoomForCatches(catchPool_.fill(seaObjects_, uiData::fishHookNum));
+    prepareBittenReelUp(kBittenDelay);
     if (uiTop_) uiTop_->setVisible(false);
     buttonList[4]->setVisible(false);
     buttonList[5]->setVisible(false);
@@ -61,6 +65,19 @@ void LayerFishing::startPlay()
     } else {
         onCastEnd();
     }
+}
+
+void LayerFishing::makeRoomForCatches(size_t catches)
+{
+    // Each catch adds a popup to the sea, a fish (and the first a star) to
+    // the hook, an entry to the catch list, a scheduled sparkle, and four
+    // actions: the fish's two timelines, the popup's timeline and removal.
+    container_->reserveChildren(catches);
+    hook_->reserveCatches(catches);
+    uiData::getInstance()->caughtFish.reserve(catches);
+    auto* director = eng::Director::getInstance();
+    director->getScheduler().reserve(catches);
+    director->getActionManager().reserve(4 * catches);
 }
 
 void LayerFishing::onCastEnd()
@@ -101,9 +118,18 @@ void LayerFishing::HookFishMaxLogic()
 void LayerFishing::HookFishMaxLogicDelayTime(float delay)
 {
     hook_->ShowHurtAni();
-    container_->runAction(eng::Sequence::create(eng::DelayTime::create(delay),
-                                                eng::CallFunc::create([this] { ChangeFishToBone(); }),
-                                                eng::CallFunc::create([this] { HookFishMaxLogic(); })));
+    prepareBittenReelUp(delay);
+    container_->runAction(bittenReelUp_.get());
+}
+
+void LayerFishing::prepareBittenReelUp(float delay)
+{
+    // Built once and run again each time: a sequence starts over when run.
+    if (bittenReelUp_ && bittenDelay_ == delay) return;
+    bittenDelay_ = delay;
+    bittenReelUp_ = eng::RefPtr<eng::Action>(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this] { ChangeFishToBone(); }),
+                              eng::CallFunc::create([this] { HookFishMaxLogic(); })));
 }
 
 void LayerFishing::ChangeFishToBone()
@@ -183,7 +209,7 @@ void LayerFishing::collisionLogic()
         int id = obj->getFishID();
         if (ObjFish::isBombOrBoss(id)) {
             roundState_ = kReelingUp;
-            HookFishMaxLogicDelayTime(0.6f);
+            HookFishMaxLogicDelayTime(kBittenDelay);
             return;
         }
         int variant = obj->getVariant();

@@ -20,6 +20,13 @@ eng::RefPtr<ObjHookFish> ObjHookFish::create(int id, int variant)
     return fish;
 }
 
+eng::RefPtr<ObjHookFish> ObjHookFish::build(int id)
+{
+    eng::RefPtr<ObjHookFish> fish(new ObjHookFish());
+    if (!fish->buildLayouts(id)) return nullptr;
+    return fish;
+}
+
 ObjHookFish::~ObjHookFish() = default;
 
 eng::ActionTimeline* ObjHookFish::getHangTimeline() const
@@ -33,20 +40,43 @@ eng::ActionTimeline* ObjHookFish::getFishTimeline() const
 
 bool ObjHookFish::init(int id, int variant)
 {
+    return buildLayouts(id) && hang(variant);
+}
+
+bool ObjHookFish::buildLayouts(int id)
+{
     fishID_ = id;
-    variant_ = variant;
     hangLayout_ = eng::LayoutLoader::createNode(kHangFile);
     if (!hangLayout_) return false;
     hangTimeline_ = eng::LayoutLoader::createTimeline(kHangFile);
+    addChild(hangLayout_.get());
+    char name[64];
+    std::snprintf(name, sizeof name, "fish_items/Node_Fish_ID_%d.csb", id);
+    fishLayout_ = eng::LayoutLoader::createNode(name);
+    if (!fishLayout_) return false;
+    fishTimeline_ = eng::LayoutLoader::createTimeline(name);
+    // Room for what hanging adds: the sparkle here, the fish in its slot.
+    reserveChildren(1);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        std::snprintf(name, sizeof name, "Node_%d", slot);
+        eng::Node* slotNode = uiTools::seekNodeByName(hangLayout_.get(), name);
+        if (eng::Node* panel = slotNode ? uiTools::seekNodeByName(slotNode, "Panel_fish") : nullptr)
+            panel->reserveChildren(1);
+    }
+    return true;
+}
+
+bool ObjHookFish::hang(int variant)
+{
+    variant_ = variant;
     if (hangTimeline_) {
         hangLayout_->runAction(hangTimeline_.get());
         hangTimeline_->play("animation0", true);
     }
-    addChild(hangLayout_.get());
 
     pannelIndex += 1;
     slot_ = pannelIndex % kSlots;
-    char name[64];
+    char name[24];
     std::snprintf(name, sizeof name, "Node_%d", slot_);
     eng::Node* slotNode = uiTools::seekNodeByName(hangLayout_.get(), name);
     eng::Node* panel = slotNode ? uiTools::seekNodeByName(slotNode, "Panel_fish") : nullptr;
@@ -56,10 +86,6 @@ bool ObjHookFish::init(int id, int variant)
     }
     bone_ = uiTools::seekNodeByName(panel, "Sprite_bone");
 
-    std::snprintf(name, sizeof name, "fish_items/Node_Fish_ID_%d.csb", id);
-    fishLayout_ = eng::LayoutLoader::createNode(name);
-    if (!fishLayout_) return false;
-    fishTimeline_ = eng::LayoutLoader::createTimeline(name);
     if (fishTimeline_) {
         fishLayout_->runAction(fishTimeline_.get());
         fishTimeline_->gotoFrameAndPlay(0, true);

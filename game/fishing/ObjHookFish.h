@@ -18,8 +18,14 @@ class ObjHookFish : public eng::Node {
 
     // A new hooked fish of kind `id` counting as `variant`; null on failure.
     static eng::RefPtr<ObjHookFish> create(int id, int variant);
+    // The layouts and timelines of a hooked fish of kind `id`, not yet run
+    // nor hung on a slot (built ahead of a catch); null on failure.
+    static eng::RefPtr<ObjHookFish> build(int id);
     ~ObjHookFish() override;
     bool init(int id, int variant);
+    // Takes the next slot, starts the timelines and shows the fish as
+    // `variant`; false when the slot is missing. Once per built fish.
+    bool hang(int variant);
 
     // The catch was lost: shows the slot's bone instead of the fish.
     void ShowBoneAndHideFish();
@@ -36,6 +42,7 @@ class ObjHookFish : public eng::Node {
     eng::ActionTimeline* getFishTimeline() const;
 
   private:
+    bool buildLayouts(int id);
     void onCollectEnd();
 
     int fishID_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/layout/LayoutLoader.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/particle/ParticleSystemQuad.h"
 #include "engine/scene/Director.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "game/state/uiData.h"
@@ -100,18 +101,16 @@ void ObjLineHook::addFishToHook(int id, int variant)
 {
     MusicHelper::shared()->playEffect("soundfish/fish_collision.mp3");
     int grade = kind_ == kGold ? 1 : variant;
-    eng::RefPtr<ObjHookFish> fish = ObjHookFish::create(id, grade);
-    if (fish) {
+    eng::RefPtr<ObjHookFish> fish = pool_ ? pool_->takeHookFish(id) : ObjHookFish::build(id);
+    if (fish && fish->hang(grade)) {
         addChild(fish.get());
         hookFish_.push_back(fish);
-        uiTools::playPaticeChildTo(fish.get(), "res/lizi_fish/hook_collision.plist", Vec2(0, 0));
+        uiTools::addPaticeChildTo(fish.get(), takeParticles(CatchPool::kCollisionParticles).get(), Vec2(0, 0));
     }
     eng::RefPtr<eng::Node>& star = grade == 1 ? goldStar_ : normalStar_;
     if (!star) {
-        auto ps = eng::ParticleSystemQuad::create(grade == 1 ? "res/lizi_fish/hook_fishgold_star.plist"
-                                                             : "res/lizi_fish/hook_fish_star.plist");
+        auto ps = takeParticles(grade == 1 ? CatchPool::kGoldStarParticles : CatchPool::kStarParticles);
         if (ps) {
-            ps->setAutoRemoveOnFinish(true);
             ps->setPosition(0, 0);
             addChild(ps.get(), 1);
             star = ps.get();
@@ -120,10 +119,25 @@ void ObjLineHook::addFishToHook(int id, int variant)
     uiData::getInstance()->caughtFish.push_back(FishData{id, grade});
 }
 
+void ObjLineHook::reserveCatches(size_t catches)
+{
+    reserveChildren(catches + 2);
+    hookFish_.reserve(hookFish_.size() + catches);
+}
+
+eng::RefPtr<eng::ParticleSystemQuad> ObjLineHook::takeParticles(const char* file)
+{
+    if (pool_) return pool_->takeParticles(file);
+    auto ps = eng::ParticleSystemQuad::create(file);
+    if (ps) ps->setAutoRemoveOnFinish(true);
+    return ps;
+}
+
 void ObjLineHook::ShowHurtAni()
 {
-    auto fx = ObjEffectExp::create(12);
+    auto fx = pool_ ? pool_->takeBittenNotice() : ObjEffectExp::build(ObjEffectExp::kHookBitten);
     if (!fx) return;
+    fx->start();
     addChild(fx.get(), 999);
     // Centred on the hook, but never past the side of the screen: near an
     // edge the notice slides inwards.

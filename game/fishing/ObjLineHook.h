@@ -5,13 +5,15 @@
 // round (every catch counts as the special variant).
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "game/fishing/CatchPool.h"
 #include "game/fishing/ObjHookFish.h"
 
 #include <vector>
 
 namespace eng {
 class ActionTimeline;
-}
+class ParticleSystemQuad;
+} // namespace eng
 
 class ObjLineHook : public eng::Node {
   public:
@@ -35,6 +37,11 @@ class ObjLineHook : public eng::Node {
     void DoLogic();
     // Hangs a catch, starts its sparkle and records it in the round's catch list.
     void addFishToHook(int id, int variant);
+    // Where catches take their hooked fish and sparkles from (null: built on
+    // the spot); the pool must outlive the hook's catches.
+    void setCatchPool(CatchPool* pool) { pool_ = pool; }
+    // Room for `catches` more hooked fish (and the two stars).
+    void reserveCatches(size_t catches);
     // The bitten effect (notice type 12) on the hook.
     void ShowHurtAni();
     void HiddenAllFishAndShowBone();
@@ -52,6 +59,7 @@ class ObjLineHook : public eng::Node {
 
   private:
     void removeStars();
+    eng::RefPtr<eng::ParticleSystemQuad> takeParticles(const char* file);
 
     int kind_ = kNormal;
     int aniIndex_ = 0;
@@ -62,4 +70,5 @@ class ObjLineHook : public eng::Node {
     eng::RefPtr<eng::Node> normalStar_;
     eng::RefPtr<eng::Node> goldStar_;
     eng::Vec2 lineTopPos_;
+    CatchPool* pool_ = nullptr;
 };

@@ -88,10 +88,28 @@ void MusicHelper::unLoadMusic()
     audio()->stopBackgroundMusic(true);
 }
 
-int MusicHelper::playEffect(const std::string& file, bool loop)
+int MusicHelper::playEffect(std::string_view file, bool loop)
 {
     if (!m_bPlayEffect) return -1;
-    return static_cast<int>(audio()->playEffect(fullPath(file), loop, 1.0f, 0.0f, 1.0f));
+    return static_cast<int>(audio()->playEffect(effectPath(file), loop, 1.0f, 0.0f, 1.0f));
+}
+
+const std::string& MusicHelper::effectPath(std::string_view file)
+{
+    const unsigned generation = eng::FileUtils::getInstance()->getSearchGeneration();
+    if (generation != effectPathsGeneration_) {
+        effectPaths_.clear();
+        effectPathsGeneration_ = generation;
+    }
+    if (auto it = effectPaths_.find(file); it != effectPaths_.end()) return it->second;
+    std::string name(file);
+    std::string p = eng::FileUtils::getInstance()->fullPathForFilename(name);
+    // A name not found is looked up again next time: the file may appear.
+    if (p.empty()) {
+        missingPath_ = std::move(name);
+        return missingPath_;
+    }
+    return effectPaths_.emplace(std::move(name), std::move(p)).first->second;
 }
 
 void MusicHelper::stopEffect(int id)
@@ -114,13 +132,13 @@ void MusicHelper::setm_bPlayEffect(bool on)
 void MusicHelper::preloadAll(const std::vector<std::string>& list)
 {
     for (const auto& f : list)
-        audio()->preloadEffect(fullPath(f));
+        audio()->preloadEffect(effectPath(f));
 }
 
 void MusicHelper::unloadAll(const std::vector<std::string>& list)
 {
     for (const auto& f : list)
-        audio()->unloadEffect(fullPath(f));
+        audio()->unloadEffect(effectPath(f));
 }
 
 void MusicHelper::loadCOMMONEffect()

@@ -2,7 +2,10 @@
 // Background music and sound effects with the two player switches, on the
 // engine's simple audio engine. Names are relative to "res" and resolved to
 // full paths before use. Main thread only.
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MusicHelper {
@@ -20,7 +23,8 @@ class MusicHelper {
     void unLoadMusic();
 
     // −1 and no sound while effects are off, else the engine's effect id.
-    int playEffect(const std::string& file, bool loop = false);
+    // Resolved names are kept, so a repeated effect allocates nothing.
+    int playEffect(std::string_view file, bool loop = false);
     void stopEffect(int id);
 
     // The switches; the setters mirror them into uiData::isMusicRms / isSoundRms.
@@ -49,6 +53,12 @@ class MusicHelper {
     MusicHelper();
     ~MusicHelper();
     static std::string fullPath(const std::string& file);
-    static void preloadAll(const std::vector<std::string>& list);
-    static void unloadAll(const std::vector<std::string>& list);
+    const std::string& effectPath(std::string_view file);
+
+    std::map<std::string, std::string, std::less<>> effectPaths_; // name → full path, found ones only
+    unsigned effectPathsGeneration_ = 0;
+    std::string missingPath_; // the last name not found, played as it is
+    // Through effectPath: preloading also resolves the names played later.
+    void preloadAll(const std::vector<std::string>& list);
+    void unloadAll(const std::vector<std::string>& list);
 };

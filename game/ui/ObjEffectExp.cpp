@@ -26,7 +26,21 @@ eng::RefPtr<ObjEffectExp> ObjEffectExp::create(int type)
     return e;
 }
 
+eng::RefPtr<ObjEffectExp> ObjEffectExp::build(int type)
+{
+    eng::RefPtr<ObjEffectExp> e(new ObjEffectExp());
+    if (!e->load(type)) return nullptr;
+    return e;
+}
+
 bool ObjEffectExp::init(int type)
+{
+    if (!load(type)) return false;
+    start();
+    return true;
+}
+
+bool ObjEffectExp::load(int type)
 {
     type_ = type;
     const char* file = layoutFor(type);
@@ -37,15 +51,24 @@ bool ObjEffectExp::init(int type)
     eng::RefPtr<eng::Node> layout = eng::LayoutLoader::createNode(file);
     if (!layout) return false;
     layoutNode_ = layout.get();
-    timeline_ = uiTools::playTimeLineAni(layoutNode_, file, false);
+    builtTimeline_ = eng::LayoutLoader::createTimeline(file);
+    addChild(layoutNode_);
+    return true;
+}
+
+void ObjEffectExp::start()
+{
+    if (builtTimeline_) {
+        uiTools::playTimeLine(layoutNode_, builtTimeline_.get(), false);
+        timeline_ = builtTimeline_.get();
+        builtTimeline_ = nullptr; // the layout's action list owns it now
+    }
     // The callback is cleared before removal and cleanup stops the timeline,
     // so `this` is never used after the effect is gone.
     if (timeline_)
         timeline_->setLastFrameCallFunc([this] { EndOfDisAni(); });
     else // nothing to wait for: go on the first frame instead of staying forever
         runAction(eng::CallFunc::create([this] { EndOfDisAni(); }));
-    addChild(layoutNode_);
-    return true;
 }
 
 void ObjEffectExp::EndOfDisAni()

@@ -5,6 +5,7 @@
 //   11 "Node_Exp_AdsLoadFail.csb" no rewarded video is available
 //   12 "Node_Exp_Boss_Eat.csb"    the hook was hit by a bomb or boss
 // Screens add it at (360, 640) with z 999; the hook adds it to itself.
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -19,6 +20,10 @@ class ObjEffectExp : public eng::Node {
 
     // Null for a type without a layout or a layout that cannot be loaded.
     static eng::RefPtr<ObjEffectExp> create(int type);
+    // The same, loaded but not started (built ahead of its moment); start()
+    // plays it, once.
+    static eng::RefPtr<ObjEffectExp> build(int type);
+    void start();
     const char* getTypeName() const override { return "ObjEffectExp"; }
 
     bool init(int type);
@@ -30,7 +35,10 @@ class ObjEffectExp : public eng::Node {
     static const char* layoutFor(int type);
 
   private:
+    bool load(int type);
+
     int type_ = 0;
+    eng::RefPtr<eng::ActionTimeline> builtTimeline_; // held from load() to start()
     eng::Node* layoutNode_ = nullptr;
     eng::ActionTimeline* timeline_ = nullptr;
 };

@@ -12,6 +12,7 @@
 namespace eng {
 class Node;
 class ActionTimeline;
+class ParticleSystemQuad;
 } // namespace eng
 
 class uiTools {
@@ -35,6 +36,8 @@ class uiTools {
     // Runs the timeline stored in layoutFile on node from frame 0; null when
     // the file has none. The node's action list owns the timeline.
     static eng::ActionTimeline* playTimeLineAni(eng::Node* node, const std::string& layoutFile, bool loop);
+    // The same with a timeline built ahead (for that node's layout).
+    static void playTimeLine(eng::Node* node, eng::ActionTimeline* timeline, bool loop);
     // Plays the timeline looping and runs onFirstEnd once, the first time it
     // reaches its last frame (at once when the file has no timeline): the
     // fly-ins, which credit their grant when the animation ends.
@@ -46,6 +49,8 @@ class uiTools {
     // A self-removing particle system at the centre of node's content plus
     // offset, added to node at z 1.
     static void playPaticeChildTo(eng::Node* node, const std::string& particleFile, eng::Vec2 offset);
+    // The same with a particle system built ahead.
+    static void addPaticeChildTo(eng::Node* node, eng::ParticleSystemQuad* particles, eng::Vec2 offset);
     // The same at node's position plus offset, added to node's parent at z 1;
     // nothing when node has no parent.
     static void playPaticePosTo(eng::Node* node, const std::string& particleFile, eng::Vec2 offset);

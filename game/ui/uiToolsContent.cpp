@@ -12,9 +12,15 @@ ActionTimeline* uiTools::playTimeLineAni(Node* node, const std::string& layoutFi
     if (!node) return nullptr;
     RefPtr<ActionTimeline> timeline = LayoutLoader::createTimeline(layoutFile);
     if (!timeline) return nullptr;
-    node->runAction(timeline.get());
-    timeline->gotoFrameAndPlay(0, loop);
+    playTimeLine(node, timeline.get(), loop);
     return timeline.get();
+}
+
+void uiTools::playTimeLine(Node* node, ActionTimeline* timeline, bool loop)
+{
+    if (!node || !timeline) return;
+    node->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, loop);
 }
 
 void uiTools::playTimeLineAniThen(Node* node, const std::string& layoutFile, std::function<void()> onFirstEnd)
@@ -57,10 +63,15 @@ void uiTools::playPaticeChildTo(Node* node, const std::string& particleFile, Vec
 {
     if (!node) return;
     auto p = selfRemovingParticles(particleFile);
-    if (!p) return;
+    addPaticeChildTo(node, p.get(), offset);
+}
+
+void uiTools::addPaticeChildTo(Node* node, ParticleSystemQuad* particles, Vec2 offset)
+{
+    if (!node || !particles) return;
     const Size& s = node->getContentSize();
-    p->setPosition(Vec2(s.width / 2, s.height / 2) + offset);
-    node->addChild(p.get(), 1);
+    particles->setPosition(Vec2(s.width / 2, s.height / 2) + offset);
+    node->addChild(particles, 1);
 }
 
 void uiTools::playPaticePosTo(Node* node, const std::string& particleFile, Vec2 offset)

@@ -127,7 +127,7 @@ class ScreenTest : public ::testing::Test {
         int n = 0;
         const auto& calls = audio.getCalls();
         for (size_t i = audioMark; i < calls.size(); ++i) {
-            const std::string& p = calls[i].path;
+            std::string_view p = calls[i].path;
             if (calls[i].name == "playEffect" && p.size() >= file.size() &&
                 p.compare(p.size() - file.size(), file.size(), file) == 0)
                 ++n;

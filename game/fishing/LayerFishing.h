@@ -20,6 +20,7 @@
 #include "game/fishing/ObjLineHook.h"
 #include "game/ui/LayerBase.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ class LayerFishing : public LayerBase {
     void makeRoomForCatches(size_t catches);
     // The bite's wait, loss of the catch and reel-up, built ahead.
     void prepareBittenReelUp(float delay);
+    // From `screens` deep to the first screen, then to the surface.
+    eng::RefPtr<eng::Action> makeReelUpToFirstScreen(double screens);
     void onCastEnd();
     void onDropEnd();
     void onReelInEnd();
@@ -149,6 +152,9 @@ class LayerFishing : public LayerBase {
     eng::RefPtr<ObjLineHook> hook_;
     eng::RefPtr<eng::Action> bittenReelUp_;
     float bittenDelay_ = 0;
+    // From 17 screens deep on, the reel-up takes its longest (0.6 s): 18 durations.
+    static constexpr int kReelUpScreens = 18;
+    std::array<eng::RefPtr<eng::Action>, kReelUpScreens> reelUpToFirstScreen_;
     eng::RefPtr<eng::Node> goldHookBadge_;
     eng::RefPtr<eng::ActionTimeline> goldHookTimeline_;
     eng::RefPtr<eng::Node> hookNumBadge_;

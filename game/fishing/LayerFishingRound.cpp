@@ -52,6 +52,11 @@ void LayerFishing::startPlay()
     // Whatever a catch of this round shows is built now, not while it rises.
     makeRoomForCatches(catchPool_.fill(seaObjects_, uiData::fishHookNum));
     prepareBittenReelUp(kBittenDelay);
+    // The full hook's reel-up lasts by the screens still to go: one sequence
+    // for each duration, run again each time (a sequence starts over).
+    if (!reelUpToFirstScreen_[0])
+        for (size_t i = 0; i < reelUpToFirstScreen_.size(); ++i)
+            reelUpToFirstScreen_[i] = makeReelUpToFirstScreen(static_cast<double>(i));
     if (uiTop_) uiTop_->setVisible(false);
     buttonList[4]->setVisible(false);
     buttonList[5]->setVisible(false);
@@ -109,10 +114,20 @@ void LayerFishing::offerTouchHint()
 void LayerFishing::HookFishMaxLogic()
 {
     MusicHelper::shared()->playEffect("soundfish/hookupline.mp3");
-    double y = container_->getPositionY();
-    double t = std::min(std::trunc(y / 1280.0) * 0.03 + 0.1, 0.6);
-    container_->runAction(eng::Sequence::create(eng::MoveTo::create(static_cast<float>(t), Vec2(0, kScreen)),
-                                                eng::CallFunc::create([this] { MoveUpLogic(0.2f); })));
+    double screens = std::trunc(container_->getPositionY() / 1280.0);
+    // Deeper than the last prepared one, the time is the same (the longest).
+    size_t prepared = static_cast<size_t>(std::clamp(screens, 0.0, double(kReelUpScreens - 1)));
+    if (screens >= 0 && reelUpToFirstScreen_[prepared])
+        container_->runAction(reelUpToFirstScreen_[prepared].get());
+    else
+        container_->runAction(makeReelUpToFirstScreen(screens).get());
+}
+
+eng::RefPtr<eng::Action> LayerFishing::makeReelUpToFirstScreen(double screens)
+{
+    double t = std::min(screens * 0.03 + 0.1, 0.6);
+    return eng::RefPtr<eng::Action>(eng::Sequence::create(eng::MoveTo::create(static_cast<float>(t), Vec2(0, kScreen)),
+                                                          eng::CallFunc::create([this] { MoveUpLogic(0.2f); })));
 }
 
 void LayerFishing::HookFishMaxLogicDelayTime(float delay)

@@ -24,17 +24,24 @@ struct FrameAllocs {
 
 } // namespace
 
-TEST_F(FishingPageTest, RisesWithCatchesAndABiteAllocateNothing)
+TEST_F(FishingPageTest, RisesWithCatchesAndTheirEndingsAllocateNothing)
 {
     // As at start-up: the common effects are preloaded (and their paths found).
     MusicHelper::shared()->loadCOMMONEffect();
-    uiData::fishHookNum = 100;
-    // Two rounds: the second takes what the first left and what its start adds.
-    for (bool gold : {false, true}) {
-        SCOPED_TRACE(gold ? "gold hook" : "normal hook");
+    const struct {
+        const char* name;
+        bool gold;
+        int hooks; // 3: the third catch fills the hook; else a bite ends the rise
+    } cases[] = {{"normal hook, bitten", false, 100}, {"gold hook, bitten", true, 100}, {"full hook", false, 3}};
+    // One round after another: each takes what the last left and what its
+    // own start adds.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uiData::fishHookNum = c.hooks;
+        uiData::fishLifeNum = 30;
         startRise();
         parkSea();
-        if (gold) page->getHook()->loadFishRes(ObjLineHook::kGold);
+        if (c.gold) page->getHook()->loadFishRes(ObjLineHook::kGold);
         std::vector<ObjFish*> catchable;
         ObjFish* biter = nullptr;
         for (auto& o : page->getSeaObjects()) {
@@ -47,29 +54,36 @@ TEST_F(FishingPageTest, RisesWithCatchesAndABiteAllocateNothing)
         ASSERT_NE(biter, nullptr);
 
         FrameAllocs allocs;
-        // One catch a frame, then two in one frame, then quiet frames while
-        // the popups play and leave, then the bite.
-        for (size_t i = 0; i < 4; ++i) {
-            placeAtHook(catchable[i]);
+        if (c.hooks == 3) {
+            for (size_t i = 0; i < 3; ++i) {
+                placeAtHook(catchable[i]);
+                allocs.step();
+            }
+        } else {
+            // One catch a frame, then two in one frame, then quiet frames
+            // while the popups play and leave, then the bite.
+            for (size_t i = 0; i < 4; ++i) {
+                placeAtHook(catchable[i]);
+                allocs.step();
+            }
+            placeAtHook(catchable[4]);
+            placeAtHook(catchable[5]);
+            allocs.step();
+            for (int i = 0; i < 70; ++i)
+                allocs.step();
+            placeAtHook(biter);
             allocs.step();
         }
-        placeAtHook(catchable[4]);
-        placeAtHook(catchable[5]);
-        allocs.step();
-        for (int i = 0; i < 70; ++i)
-            allocs.step();
-        ASSERT_EQ(page->getCatchCount(), 6);
-        ASSERT_EQ(page->getHook()->getHookFish().size(), 6u);
-        placeAtHook(biter);
-        allocs.step();
         ASSERT_EQ(page->getRoundState(), LayerFishing::kReelingUp);
+        ASSERT_EQ(page->getHook()->getHookFish().size(), static_cast<size_t>(std::min(6, c.hooks)));
         EXPECT_EQ(allocs.most, 0) << "most heap allocations in one of " << allocs.frames << " frames";
 
         ASSERT_LT(stepUntilState(LayerFishing::kIdle, 4000), 4000);
-        // The bone shows on every hooked fish: the pooled ones play like new.
-        for (auto& hooked : page->getHook()->getHookFish())
-            EXPECT_TRUE(hooked->getBone() && hooked->getBone()->isVisible());
+        // The pooled fish play like new ones: a bite shows every bone.
+        if (c.hooks != 3) {
+            for (auto& hooked : page->getHook()->getHookFish())
+                EXPECT_TRUE(hooked->getBone() && hooked->getBone()->isVisible());
+        }
         step(2);
-        uiData::fishLifeNum = 30;
     }
 }

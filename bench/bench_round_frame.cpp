@@ -1,8 +1,9 @@
 // One frame of a round at line level 60 (the full sea: page update, hook
 // logic and the collision loop). Reports time per frame and heap allocations
 // per frame during the rise: over all frames, over the frames without a
-// catch (a catch creates its popup and hooked fish), and the most any one
-// frame made; and the process's peak resident memory.
+// catch, and the most any one frame made (catch and bite frames included:
+// what they show is built at round start, which is not timed); and the
+// process's peak resident memory.
 //   BM_RoundFrameLine60: headless (no drawing; images keep alpha masks only,
 //     as the headless program does).
 //   BM_RoundFrameLine60Window: in a window (run under xvfb-run), drawn

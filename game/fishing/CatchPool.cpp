@@ -15,7 +15,7 @@ constexpr int kKinds = ObjFish::kBossLast + 1;
 
 CatchPool::CatchPool() : hookFish_(kKinds)
 {
-    for (const char* file : {kCollisionParticles, kStarParticles, kGoldStarParticles})
+    for (const char* file : {kCollisionParticles, kStarParticles, kGoldStarParticles, kFireworks})
         particles_.push_back({file, {}});
 }
 
@@ -55,6 +55,7 @@ size_t CatchPool::fill(const std::vector<eng::RefPtr<ObjFish>>& sea, int maxCatc
     topUpParticles(*particleSpares(kCollisionParticles), std::min(catchable, most));
     topUpParticles(*particleSpares(kStarParticles), 1);
     topUpParticles(*particleSpares(kGoldStarParticles), 1);
+    topUpParticles(*particleSpares(kFireworks), kFireworksPerRound);
     if (!bittenNotice_) bittenNotice_ = ObjEffectExp::build(ObjEffectExp::kHookBitten);
     return std::min(catchable, most);
 }

@@ -35,13 +35,16 @@ class CatchPool {
     static constexpr const char* kCollisionParticles = "res/lizi_fish/hook_collision.plist";
     static constexpr const char* kStarParticles = "res/lizi_fish/hook_fish_star.plist";
     static constexpr const char* kGoldStarParticles = "res/lizi_fish/hook_fishgold_star.plist";
+    // The reel-in's fireworks, three a round.
+    static constexpr const char* kFireworks = "res/lizi_fish/yanhua3.plist";
+    static constexpr size_t kFireworksPerRound = 3;
 
     CatchPool();
     ~CatchPool();
 
     // Builds what a round in `sea` can use up: one hooked fish, popup and
     // collision sparkle per catchable object (at most `maxCatches` of each
-    // kind), one star of each kind and one bitten notice.
+    // kind), one star of each kind, one bitten notice and the fireworks.
     // Returns how many catches the round can make at most.
     size_t fill(const std::vector<eng::RefPtr<ObjFish>>& sea, int maxCatches);
 

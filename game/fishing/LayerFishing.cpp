@@ -345,7 +345,7 @@ void LayerFishing::update(float dt)
         container_->setPositionY(container_->getPositionY() - 10.0f);
         if (container_->getPositionY() <= 1280.0f) {
             roundState_ = kReelingUp;
-            MoveUpLogic(0.3f);
+            MoveUpLogic(kReelUpAtSurface);
         }
     }
     hook_->DoLogic();

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -44,6 +45,10 @@ class LayerFishing : public LayerBase {
     static constexpr int kPriceEndMark = 2147483647;
     // Seconds from a bite to the loss of the catch.
     static constexpr float kBittenDelay = 0.6f;
+    // Seconds of the last reel-up to the surface: from near it, and after a
+    // full hook or a bite.
+    static constexpr float kReelUpAtSurface = 0.3f;
+    static constexpr float kReelUpAfterCatchEnd = 0.2f;
 
     static eng::RefPtr<LayerFishing> create();
     // A scene that holds the page alone (used while no home pager exists).
@@ -134,6 +139,10 @@ class LayerFishing : public LayerBase {
     void prepareBittenReelUp(float delay);
     // From `screens` deep to the first screen, then to the surface.
     eng::RefPtr<eng::Action> makeReelUpToFirstScreen(double screens);
+    // To the surface in `t` seconds, then the reel-in (one per duration).
+    eng::Action* reelUpToSurface(float t);
+    // One second after the reel-in, the round end.
+    eng::Action* resultDelay();
     void onCastEnd();
     void onDropEnd();
     void onReelInEnd();
@@ -155,6 +164,8 @@ class LayerFishing : public LayerBase {
     // From 17 screens deep on, the reel-up takes its longest (0.6 s): 18 durations.
     static constexpr int kReelUpScreens = 18;
     std::array<eng::RefPtr<eng::Action>, kReelUpScreens> reelUpToFirstScreen_;
+    std::vector<std::pair<float, eng::RefPtr<eng::Action>>> reelUpToSurface_;
+    eng::RefPtr<eng::Action> resultDelay_;
     eng::RefPtr<eng::Node> goldHookBadge_;
     eng::RefPtr<eng::ActionTimeline> goldHookTimeline_;
     eng::RefPtr<eng::Node> hookNumBadge_;

@@ -78,7 +78,7 @@ void LayerFishing::EventFrameWinAddLiZi(eng::EventFrame* frame)
     if (!frame) return;
     const std::string& text = frame->getEvent();
     if (text == "addplist_1" || text == "addplist_2" || text == "addplist_3")
-        uiTools::playPaticeChildTo(frame->getNode(), "res/lizi_fish/yanhua3.plist", Vec2(0, 0));
+        uiTools::addPaticeChildTo(frame->getNode(), catchPool_.takeParticles(CatchPool::kFireworks).get(), Vec2(0, 0));
 }
 
 void LayerFishing::ShowUpgradeLineM()

@@ -57,6 +57,9 @@ void LayerFishing::startPlay()
     if (!reelUpToFirstScreen_[0])
         for (size_t i = 0; i < reelUpToFirstScreen_.size(); ++i)
             reelUpToFirstScreen_[i] = makeReelUpToFirstScreen(static_cast<double>(i));
+    reelUpToSurface(kReelUpAtSurface);
+    reelUpToSurface(kReelUpAfterCatchEnd);
+    resultDelay();
     if (uiTop_) uiTop_->setVisible(false);
     buttonList[4]->setVisible(false);
     buttonList[5]->setVisible(false);
@@ -126,8 +129,9 @@ void LayerFishing::HookFishMaxLogic()
 eng::RefPtr<eng::Action> LayerFishing::makeReelUpToFirstScreen(double screens)
 {
     double t = std::min(screens * 0.03 + 0.1, 0.6);
-    return eng::RefPtr<eng::Action>(eng::Sequence::create(eng::MoveTo::create(static_cast<float>(t), Vec2(0, kScreen)),
-                                                          eng::CallFunc::create([this] { MoveUpLogic(0.2f); })));
+    return eng::RefPtr<eng::Action>(
+        eng::Sequence::create(eng::MoveTo::create(static_cast<float>(t), Vec2(0, kScreen)),
+                              eng::CallFunc::create([this] { MoveUpLogic(kReelUpAfterCatchEnd); })));
 }
 
 void LayerFishing::HookFishMaxLogicDelayTime(float delay)
@@ -163,8 +167,17 @@ void LayerFishing::MoveUpLogic(float t)
     if (hook_->isGold()) hook_->loadFishRes(ObjLineHook::kNormal);
     hook_->setLineVisible(false);
     if (hookNumBadge_) hookNumBadge_->setVisible(false);
-    container_->runAction(eng::Sequence::create(eng::MoveTo::create(t, Vec2(0, 0)),
-                                                eng::CallFunc::create([this] { fishingActShouGan(); })));
+    container_->runAction(reelUpToSurface(t));
+}
+
+eng::Action* LayerFishing::reelUpToSurface(float t)
+{
+    for (auto& [time, action] : reelUpToSurface_)
+        if (time == t) return action.get();
+    reelUpToSurface_.emplace_back(
+        t, eng::RefPtr<eng::Action>(eng::Sequence::create(eng::MoveTo::create(t, Vec2(0, 0)),
+                                                          eng::CallFunc::create([this] { fishingActShouGan(); }))));
+    return reelUpToSurface_.back().second.get();
 }
 
 void LayerFishing::fishingActShouGan()
@@ -188,8 +201,15 @@ void LayerFishing::onReelInEnd()
         fisherTimeline_->clearLastFrameCallFunc();
         fisherTimeline_->play("animation0", true);
     }
-    runAction(
-        eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([this] { ShouGanDelayLogic(); })));
+    runAction(resultDelay());
+}
+
+eng::Action* LayerFishing::resultDelay()
+{
+    if (!resultDelay_)
+        resultDelay_ = eng::RefPtr<eng::Action>(eng::Sequence::create(
+            eng::DelayTime::create(1.0f), eng::CallFunc::create([this] { ShouGanDelayLogic(); })));
+    return resultDelay_.get();
 }
 
 void LayerFishing::ShouGanDelayLogic()

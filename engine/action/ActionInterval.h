@@ -37,6 +37,8 @@ class ActionInterval : public Action {
 class MoveTo : public ActionInterval {
   public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
+    // Where the next run ends (for a move built ahead of its target).
+    void setEndPosition(const Vec2& position) { end_ = position; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

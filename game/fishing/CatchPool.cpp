@@ -8,6 +8,7 @@
 #include "game/ui/uiTools.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr int kKinds = ObjFish::kBossLast + 1;
@@ -56,6 +57,19 @@ size_t CatchPool::fill(const std::vector<eng::RefPtr<ObjFish>>& sea, int maxCatc
     topUpParticles(*particleSpares(kStarParticles), 1);
     topUpParticles(*particleSpares(kGoldStarParticles), 1);
     topUpParticles(*particleSpares(kFireworks), kFireworksPerRound);
+    // Coin labels: any catch may count as special (the gold hook).
+    const size_t labels = std::min({catchable, most, static_cast<size_t>(kMaxCoinLabels)});
+    for (int g = 0; g < 2; ++g) {
+        while (coinNodes_[g].size() < labels) {
+            CoinLabel c = buildCoinNode(g);
+            if (!c.node) break;
+            coinNodes_[g].push_back(c);
+        }
+    }
+    // A flight runs on one label at a time: the ones taken are built anew.
+    coinFlights_.resize(std::max(coinFlights_.size(), labels));
+    for (size_t i = 0; i < labels; ++i)
+        if (!coinFlights_[i].flight) buildCoinFlight(coinFlights_[i], static_cast<int>(i));
     if (!bittenNotice_) bittenNotice_ = ObjEffectExp::build(ObjEffectExp::kHookBitten);
     return std::min(catchable, most);
 }
@@ -93,6 +107,47 @@ eng::RefPtr<eng::ParticleSystemQuad> CatchPool::takeParticles(std::string_view f
     }
     if (ps) ps->scheduleUpdate();
     return ps;
+}
+
+CatchPool::CoinLabel CatchPool::takeCoinLabel(int grade, int index)
+{
+    CoinLabel c;
+    if (grade >= 0 && grade < kVariants && !coinNodes_[grade].empty()) {
+        c = std::move(coinNodes_[grade].back());
+        coinNodes_[grade].pop_back();
+    } else {
+        c = buildCoinNode(grade);
+    }
+    if (!c.node) return c;
+    if (index >= 0 && static_cast<size_t>(index) < coinFlights_.size() &&
+        coinFlights_[static_cast<size_t>(index)].flight) {
+        CoinLabel& f = coinFlights_[static_cast<size_t>(index)];
+        c.flight = std::move(f.flight);
+        c.move = f.move;
+        f.move = nullptr;
+    } else {
+        buildCoinFlight(c, index);
+    }
+    return c;
+}
+
+CatchPool::CoinLabel CatchPool::buildCoinNode(int grade)
+{
+    CoinLabel c;
+    char file[48];
+    std::snprintf(file, sizeof file, "res/Node_Add_FishCoin_%d.csb", grade);
+    c.node = eng::LayoutLoader::createNode(file);
+    if (c.node) c.label = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(c.node.get(), "AtlasLabel_add_score"));
+    return c;
+}
+
+void CatchPool::buildCoinFlight(CoinLabel& c, int index)
+{
+    eng::RefPtr<eng::MoveTo> move = eng::MoveTo::create(0.6f, eng::Vec2());
+    c.move = move.get();
+    c.flight =
+        eng::RefPtr<eng::Action>(eng::Sequence::create(eng::Hide::create(), eng::DelayTime::create(0.5f + index * 0.1f),
+                                                       eng::Show::create(), move, eng::RemoveSelf::create()));
 }
 
 eng::RefPtr<ObjEffectExp> CatchPool::takeBittenNotice()

@@ -20,8 +20,6 @@ using eng::Vec2;
 
 namespace {
 
-constexpr int kMaxFlyingLabels = 20;
-
 void setScoreLabel(eng::TextAtlas* label, int score)
 {
     char buf[24];
@@ -53,23 +51,19 @@ void LayerFishing::AddWinFlyFishCoin()
 {
     const auto& caught = uiData::getInstance()->caughtFish;
     Vec2 role = rolePosIn(container_.get());
-    int count = std::min(static_cast<int>(caught.size()), kMaxFlyingLabels);
+    int count = std::min(static_cast<int>(caught.size()), CatchPool::kMaxCoinLabels);
     for (int i = 0; i < count; ++i) {
         const FishData& f = caught[static_cast<size_t>(i)];
-        char file[48];
-        std::snprintf(file, sizeof file, "res/Node_Add_FishCoin_%d.csb", f.grade);
-        auto label = eng::LayoutLoader::createNode(file);
-        if (!label) continue;
-        if (auto* text = dynamic_cast<eng::TextAtlas*>(uiTools::seekNodeByName(label.get(), "AtlasLabel_add_score")))
-            setScoreLabel(text, catchScore(f.fishID, f.grade, false));
-        label->setPosition(role + Vec2(-100, 280));
+        CatchPool::CoinLabel label = catchPool_.takeCoinLabel(f.grade, i);
+        if (!label.node) continue;
+        if (label.label) setScoreLabel(label.label, catchScore(f.fishID, f.grade, false));
+        label.node->setPosition(role + Vec2(-100, 280));
         // Hidden now: the sequence's Hide runs only from the next frame on,
         // after this frame has drawn every label at the same point.
-        label->setVisible(false);
-        container_->addChild(label.get(), 17);
-        label->runAction(eng::Sequence::create(eng::Hide::create(), eng::DelayTime::create(0.5f + i * 0.1f),
-                                               eng::Show::create(), eng::MoveTo::create(0.6f, role + Vec2(50, 0)),
-                                               eng::RemoveSelf::create()));
+        label.node->setVisible(false);
+        container_->addChild(label.node.get(), 17);
+        label.move->setEndPosition(role + Vec2(50, 0));
+        label.node->runAction(label.flight.get());
     }
 }
 

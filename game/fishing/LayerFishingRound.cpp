@@ -77,15 +77,16 @@ void LayerFishing::startPlay()
 
 void LayerFishing::makeRoomForCatches(size_t catches)
 {
-    // Each catch adds a popup to the sea, a fish (and the first a star) to
-    // the hook, an entry to the catch list, a scheduled sparkle, and four
-    // actions: the fish's two timelines, the popup's timeline and removal.
-    container_->reserveChildren(catches);
+    // Each catch adds a popup and a coin label to the sea, a fish (and the
+    // first a star) to the hook, an entry to the catch list, a scheduled
+    // sparkle, and five actions: the fish's two timelines, the popup's
+    // timeline and removal, the label's flight.
+    container_->reserveChildren(2 * catches);
     hook_->reserveCatches(catches);
     uiData::getInstance()->caughtFish.reserve(catches);
     auto* director = eng::Director::getInstance();
     director->getScheduler().reserve(catches);
-    director->getActionManager().reserve(4 * catches);
+    director->getActionManager().reserve(5 * catches);
 }
 
 void LayerFishing::onCastEnd()

@@ -78,6 +78,17 @@ TEST_F(FishingPageTest, RisesWithCatchesAndTheirEndingsAllocateNothing)
         ASSERT_EQ(page->getHook()->getHookFish().size(), static_cast<size_t>(std::min(6, c.hooks)));
         EXPECT_EQ(allocs.most, 0) << "most heap allocations in one of " << allocs.frames << " frames";
 
+        // The full hook's reel-up and reel-in, with its coin labels and
+        // fireworks, up to the round end (which opens the result).
+        if (c.hooks == 3) {
+            for (int guard = 0; guard < 4000; ++guard) {
+                long long before = alloc_counter::count();
+                step(1);
+                if (page->getRoundState() == LayerFishing::kIdle) break;
+                EXPECT_EQ(alloc_counter::count() - before, 0) << "reel-in frame " << guard;
+                if (HasFailure()) break;
+            }
+        }
         ASSERT_LT(stepUntilState(LayerFishing::kIdle, 4000), 4000);
         // The pooled fish play like new ones: a bite shows every bone.
         if (c.hooks != 3) {

@@ -65,6 +65,7 @@ RefPtr<Texture> DownloadedPicture::decode(const unsigned char* data, size_t len,
     RefPtr<Texture> t =
         Texture::createWithPixels(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), std::move(rgba), name);
     if (!t) return refuse(name, "bad dimensions");
+    t->setShortLived(true);
     return t;
 }
 

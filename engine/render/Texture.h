@@ -46,6 +46,11 @@ class Texture : public Ref {
     // made from raw pixels, which could not get them back).
     void releasePixels();
     bool hasPixels() const { return !rgba_.empty(); }
+    // Pictures that come and go during a session (downloads) keep GPU
+    // textures of their own: atlas space comes back only when a whole page
+    // empties, so a page shared with them would only ever grow.
+    void setShortLived(bool on) { shortLived_ = on; }
+    bool isShortLived() const { return shortLived_; }
     // Decodes the RGBA copy again from the texture's source; true when the
     // pixels are there afterwards. False (with a log line) when the source
     // is gone, no longer decodes, or decodes to another size.
@@ -69,6 +74,7 @@ class Texture : public Ref {
     std::vector<unsigned char> encoded_;   // source of createWithImageData
     std::string sourceFile_;               // source of createWithFile
     std::string name_;
+    bool shortLived_ = false;
 };
 
 // Name → texture, loaded once through the file search paths.

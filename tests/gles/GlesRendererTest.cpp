@@ -217,22 +217,25 @@ TEST_F(GlesRendererTest, SpritesOfOnePageShareADrawCall)
     auto a = solid(Color4B(255, 0, 0, 255)), b = solid(Color4B(0, 255, 0, 255));
     // Too big for an atlas page: a texture of its own.
     auto big = solid(Color4B(0, 0, 255, 255), 1100, 4);
+    // A downloaded picture, small but short-lived: a texture of its own too.
+    auto download = solid(Color4B(0, 0, 255, 255), 100, 4);
+    download->setShortLived(true);
     // 50 of a, one other above them all, 50 more of a above that: small
     // images share a page and one draw; a texture of its own splits the run.
     struct Case {
         Texture* middle;
         int draws;
     };
-    for (Case c : {Case{b.get(), 1}, Case{big.get(), 3}}) {
+    for (Case c : {Case{b.get(), 1}, Case{big.get(), 3}, Case{download.get(), 3}}) {
         auto root = Scene::create();
         for (int i = 0; i < 101; ++i)
             Scenes::add(root.get(), i == 50 ? c.middle : a.get(), {static_cast<float>(i % 100), 50.0f}, i);
         Picture p = draw(*renderer, *root, 100, 100, 1.0f);
         EXPECT_EQ(renderer->quadCount(), 101);
         EXPECT_EQ(renderer->batchCount(), c.draws);
-        // At x 10 the big strip lies over the small red images.
+        // At x 10 the strips lie over the small red images.
         const unsigned char* px = &p.rgba[(49 * 100 + 10) * 4];
-        const bool strip = c.middle == big.get();
+        const bool strip = c.middle != b.get();
         EXPECT_EQ(px[0], strip ? 0 : 255);
         EXPECT_EQ(px[2], strip ? 255 : 0);
     }

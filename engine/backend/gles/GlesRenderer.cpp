@@ -267,7 +267,7 @@ bool GlesRenderer::upload(Handle* h)
     }
     // An image placed once keeps its place (a lost context re-creates its
     // page around it).
-    if (h->slot.page < 0) atlas_.place(t->getPixelsWide(), t->getPixelsHigh(), h->slot);
+    if (h->slot.page < 0 && !t->isShortLived()) atlas_.place(t->getPixelsWide(), t->getPixelsHigh(), h->slot);
     if (h->slot.page >= 0)
         uploadToPage(h);
     else

@@ -134,6 +134,7 @@ bool SdlRenderer::uploadToAtlas(Handle* h)
 {
     Texture* t = h->owner;
     TextureAtlas::Slot slot;
+    if (t->isShortLived()) return false;
     if (!atlas_.place(t->getPixelsWide(), t->getPixelsHigh(), slot)) return false;
     if (pages_.size() <= static_cast<size_t>(slot.page)) pages_.resize(static_cast<size_t>(slot.page) + 1, nullptr);
     SDL_Texture*& page = pages_[static_cast<size_t>(slot.page)];

@@ -6,10 +6,13 @@
 // inverted, is not) set. Quads outside the visible area are culled before
 // they reach the backend (stencil shapes and clipped content alike: what
 // lies off screen changes no visible pixel).
+#include "engine/base/Log.h"
 #include "engine/base/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -64,9 +67,19 @@ class Renderer {
     }
     bool missesVisibleArea(const Rect& bounds) const { return culling_ && !bounds.intersectsRect(visibleArea_); }
 
+  protected:
+    // One log line per missing image, however often it is drawn.
+    void logMissingOnce(const std::string& imageName)
+    {
+        if (std::find(missingLogged_.begin(), missingLogged_.end(), imageName) != missingLogged_.end()) return;
+        missingLogged_.push_back(imageName);
+        log("render: missing texture '%s' drawn as a placeholder", imageName.c_str());
+    }
+
   private:
     Rect visibleArea_;
     bool culling_ = false;
+    std::vector<std::string> missingLogged_;
 };
 
 } // namespace eng

@@ -59,4 +59,12 @@ void TextureAtlas::remap(const Slot& slot, float& u, float& v) const
     v = (static_cast<float>(slot.y) + std::clamp(v, 0.0f, 1.0f) * static_cast<float>(slot.h)) / size;
 }
 
+void TextureAtlas::remapQuad(const Slot& slot, const Vertex quad[4], Vertex out[4]) const
+{
+    for (int i = 0; i < 4; ++i) {
+        out[i] = quad[i];
+        remap(slot, out[i].u, out[i].v);
+    }
+}
+
 } // namespace eng

@@ -10,6 +10,7 @@
 // never a neighbour's. Images larger than half a page stay textures of
 // their own (a page would hold few of them and they seldom batch anyway).
 #include "engine/render/AtlasPacker.h"
+#include "engine/render/Renderer.h"
 
 #include <vector>
 
@@ -45,6 +46,8 @@ class TextureAtlas {
     // Texture coordinates over the image (0 … 1; outside is clamped, as
     // the image's own texture would) → over its page.
     void remap(const Slot& slot, float& u, float& v) const;
+    // A quad of the image's own texture coordinates → the same quad on its page.
+    void remapQuad(const Slot& slot, const Vertex quad[4], Vertex out[4]) const;
 
   private:
     struct Page {

@@ -334,18 +334,13 @@ void GlesRenderer::drawQuad(Texture* texture, const Vertex quad[4])
     if (!h->tex) return append(checker_, quad);
     if (h->slot.page < 0) return append(h->tex, quad);
     Vertex q[4];
-    std::copy(quad, quad + 4, q);
-    for (Vertex& v : q)
-        atlas_.remap(h->slot, v.u, v.v);
+    atlas_.remapQuad(h->slot, quad, q);
     append(h->tex, q);
 }
 
 void GlesRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
 {
-    if (std::find(missingLogged_.begin(), missingLogged_.end(), imageName) == missingLogged_.end()) {
-        missingLogged_.push_back(imageName);
-        log("render: missing texture '%s' drawn as a placeholder", imageName.c_str());
-    }
+    logMissingOnce(imageName);
     if (!alive_) return;
     Vertex q[4];
     const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};

@@ -124,7 +124,6 @@ class GlesRenderer : public Renderer {
     std::vector<unsigned char> block_;
     int batches_ = 0, quads_ = 0;
     bool depthWarned_ = false;
-    std::vector<std::string> missingLogged_;
 };
 
 } // namespace eng

@@ -46,10 +46,7 @@ void SoftwareRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 
 void SoftwareRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
 {
-    if (std::find(missingLogged_.begin(), missingLogged_.end(), imageName) == missingLogged_.end()) {
-        missingLogged_.push_back(imageName);
-        log("render: missing texture '%s' drawn as a placeholder", imageName.c_str());
-    }
+    logMissingOnce(imageName);
     raster(nullptr, quad, true);
 }
 

@@ -50,7 +50,6 @@ class SoftwareRenderer : public Renderer {
     std::vector<Level> levels_;
     int depth_ = 0;
     int quads_ = 0;
-    std::vector<std::string> missingLogged_;
 };
 
 } // namespace eng

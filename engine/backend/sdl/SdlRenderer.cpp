@@ -279,18 +279,13 @@ void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
     Handle* h = handleFor(texture);
     if (h->slot.page < 0) return append(h->tex, quad);
     Vertex q[4];
-    std::copy(quad, quad + 4, q);
-    for (Vertex& v : q)
-        atlas_.remap(h->slot, v.u, v.v);
+    atlas_.remapQuad(h->slot, quad, q);
     append(h->tex, q);
 }
 
 void SdlRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
 {
-    if (std::find(missingLogged_.begin(), missingLogged_.end(), imageName) == missingLogged_.end()) {
-        missingLogged_.push_back(imageName);
-        log("render: missing texture '%s' drawn as a placeholder", imageName.c_str());
-    }
+    logMissingOnce(imageName);
     if (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing) return drawQuad(nullptr, quad);
     ++quads_;
     Vertex q[4];

@@ -115,7 +115,6 @@ class SdlRenderer : public Renderer {
     bool blendWarned_ = false;
     int batches_ = 0;
     int quads_ = 0;
-    std::vector<std::string> missingLogged_;
 };
 
 } // namespace eng

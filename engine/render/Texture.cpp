@@ -157,6 +157,15 @@ void TextureCache::add(const std::string& name, Texture* t)
     if (t) items_[name] = t;
 }
 
+std::vector<std::string> TextureCache::names() const
+{
+    std::vector<std::string> out;
+    out.reserve(items_.size());
+    for (const auto& item : items_)
+        out.push_back(item.first);
+    return out;
+}
+
 void TextureCache::removeAll()
 {
     items_.clear();

@@ -85,6 +85,8 @@ class TextureCache {
     Texture* addImage(const std::string& name);
     void add(const std::string& name, Texture* t);
     void removeAll();
+    // Names of the images held (not those that failed), in no set order.
+    std::vector<std::string> names() const;
     // Off: images loaded from now on keep only their alpha mask right away
     // (for programs that draw rarely, such as headless runs taking the odd
     // screenshot); whoever draws one decodes it again.

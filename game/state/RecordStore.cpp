@@ -100,13 +100,13 @@ bool RecordStore::replaceRecordStore(const char* name, const std::function<bool(
     errno = 0;
     bool ok = step(body(f), "write");
     ok = step(std::fflush(f) == 0, "write") && ok;
-    ok = step(::fsync(fileno(f)) == 0, "sync") && ok;
+    ok = (!syncToDisk_ || step(::fsync(fileno(f)) == 0, "sync")) && ok;
     ok = step(std::fclose(f) == 0, "close") && ok;
     if (!ok || !step(std::rename(tmp.c_str(), path.c_str()) == 0, "rename")) {
         std::remove(tmp.c_str());
         if (why) *why = reason;
         return false;
     }
-    syncDirectoryOf(path);
+    if (syncToDisk_) syncDirectoryOf(path);
     return true;
 }

@@ -28,4 +28,11 @@ class RecordStore {
     // Where the record's bytes live: the record path with its symlinks
     // followed (the path itself when it is none).
     static std::string targetPath(const char* name);
+    // On (the default): replaceRecordStore syncs the file and the directory.
+    // Off only for throwaway saves (the balance simulator's), which still
+    // replace the record atomically but need not survive a power cut.
+    static void setSyncToDisk(bool sync) { syncToDisk_ = sync; }
+
+  private:
+    static inline bool syncToDisk_ = true;
 };

@@ -4,6 +4,7 @@
 #include "desktop/Options.h"
 #include "engine/file/FileUtils.h"
 #include "game/app/GameApp.h"
+#include "game/state/RecordStore.h"
 #include "game/state/uiData.h"
 
 #include <cstdio>
@@ -91,6 +92,9 @@ int runSession(const SessionArgs& args)
     opt.hasSeed = true;
     opt.seed = args.gameSeed;
     opt.clock = formatClock(args.config.start);
+    // The simulator's saves are thrown away after the study: atomic
+    // replacement is enough, a sync to disk per save only costs time.
+    RecordStore::setSyncToDisk(false);
     DesktopRuntime runtime(opt);
     if (int code = runtime.prepare()) return code;
     // A price table of its own goes before the built resources.

@@ -2,6 +2,8 @@
 
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/RoundRow.h"
+#include "tools/sim/SessionMain.h"
+#include "tools/sim/SharedImages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,6 +86,8 @@ bool startSession(const StudyOptions& opt, Run& run)
     int pipefd[2];
     if (pipe(pipefd) != 0) return false;
     std::string log = run.dir + "/sessions.log";
+    // Nothing buffered here may be written twice, by the child too.
+    std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
         close(pipefd[0]);
@@ -99,12 +103,25 @@ bool startSession(const StudyOptions& opt, Run& run)
             std::fclose(f);
             if (std::freopen(log.c_str(), "a", stderr) == nullptr) _exit(126);
         }
+        // The session runs in the forked copy of this process, which holds
+        // only the shared images: the game starts afresh in it, as it would
+        // in a process of its own, without decoding them again.
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
         std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(opt.selfExe.c_str(), argv.data());
-        _exit(127);
+        for (size_t i = 2; i < args.size(); ++i)
+            argv.push_back(args[i].data());
+        SessionArgs session;
+        std::string error;
+        if (!parseSessionArgs(static_cast<int>(argv.size()), argv.data(), session, error)) {
+            std::fprintf(stderr, "hookly-sim session: %s\n", error.c_str());
+            _exit(2);
+        }
+        std::vector<std::string> shared = sharedImageNames();
+        std::sort(shared.begin(), shared.end());
+        int code = runSession(session);
+        for (const std::string& name : sharedImageNames())
+            if (!std::binary_search(shared.begin(), shared.end(), name)) std::printf("image %s\n", name.c_str());
+        std::exit(code);
     }
     close(pipefd[1]);
     run.pid = pid;
@@ -114,9 +131,14 @@ bool startSession(const StudyOptions& opt, Run& run)
     return true;
 }
 
-// One line from a session: "round N", "start STATE" or "end R V P STATE".
+// One line from a session: "round N", "start STATE", "end R V P STATE" or
+// "image NAME" (one it decoded itself).
 void onLine(Run& run, const std::string& line, StudyResult& result, long& rounds)
 {
+    if (line.rfind("image ", 0) == 0) {
+        shareImage(line.substr(6));
+        return;
+    }
     if (line.rfind("round ", 0) == 0) {
         ++rounds;
         return;
@@ -217,6 +239,7 @@ StudyResult runStudy(const StudyOptions& opt)
             }
     }
     result.runs = static_cast<long>(runs.size());
+    prepareSharedImages(opt.resDir);
 
     ProgressBar bar(totalSessions, opt.progress);
     size_t nextRun = 0;
@@ -294,6 +317,12 @@ StudyResult runStudy(const StudyOptions& opt)
     }
     bar.finish(sessionsDone, rounds);
     result.rounds = rounds;
+    // This process's own time counts too: the shared images, the pipes, the
+    // checks of the rows.
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    result.cpuSeconds += static_cast<double>(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+                         static_cast<double>(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     std::ofstream study(opt.outDir + "/study.txt", std::ios::trunc);

@@ -6,6 +6,7 @@
 #include "engine/backend/headless/PngWriter.h"
 #include "engine/file/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -216,4 +217,20 @@ TEST_F(TextureMemoryTest, CacheWithoutPixelsLoadsAlphaMasksOnly)
     ASSERT_TRUE(t->reloadPixels());
     EXPECT_EQ(t->getPixels(), testPixels());
     cache->removeAll();
+}
+
+// The cache names what it holds: loaded images and added ones, not those
+// that failed to load.
+TEST_F(TextureMemoryTest, CacheNamesWhatItHolds)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    cache->removeAll();
+    ASSERT_TRUE(cache->addImage("pic.png"));
+    EXPECT_FALSE(cache->addImage("missing.png"));
+    cache->add("made", Texture::createWithPixels(1, 1, {0, 0, 0, 255}, "made").get());
+    std::vector<std::string> names = cache->names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"made", "pic.png"}));
+    cache->removeAll();
+    EXPECT_TRUE(cache->names().empty());
 }

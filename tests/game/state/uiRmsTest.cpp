@@ -211,6 +211,28 @@ TEST_F(uiRmsTest, FailedReplaceKeepsTheOldSave)
     EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
 }
 
+// Throwaway saves skip the sync to disk but are still replaced whole: a
+// good one reads back, a failed one leaves the old record.
+TEST_F(uiRmsTest, WithoutSyncASaveIsStillReplacedWhole)
+{
+    RecordStore::setSyncToDisk(false);
+    uiData::curCoin = 91;
+    const bool wrote = uiRms::writeRMS();
+    auto before = saveBytes();
+    const bool replaced = RecordStore::replaceRecordStore(uiRms::kRecordName, [](FILE* f) {
+        std::fputs("half", f);
+        return false;
+    });
+    RecordStore::setSyncToDisk(true);
+    ASSERT_TRUE(wrote);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(saveBytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    uiData::curCoin = 0;
+    uiRms::readRMS();
+    EXPECT_EQ(uiData::curCoin, 91);
+}
+
 TEST_F(uiRmsTest, UnwritableDirectoryLogsAndWritesNothing)
 {
     eng::FileUtils::getInstance()->setWritablePath((dir / "missing" / "deeper").string());

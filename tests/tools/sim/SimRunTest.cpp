@@ -1,5 +1,6 @@
 // Short runs of the real hookly-sim program: a seed gives the same CSV
-// every time, every policy keeps the game's invariants and leaves a save
+// every time, a session plays the same outside the study process, every
+// policy keeps the game's invariants and leaves a save
 // that reads back into the state of its last round, and another price
 // table changes the outcome.
 #include "SimTestSupport.h"
@@ -33,6 +34,42 @@ TEST(SimRunTest, ShortRunIsTheSameForASeed)
     ASSERT_TRUE(ok);
     ASSERT_GT(rows.size(), 20u) << "a day of play has more rounds than that";
     EXPECT_EQ(a, b);
+    fs::remove_all(dir);
+}
+
+// Sessions fork from the study process and take the images it decoded for
+// the sessions before them; each one, replayed from its log line as a
+// process of its own that decodes everything itself, plays the same rounds
+// and leaves the same save.
+TEST(SimRunTest, ASessionPlaysTheSameInAProcessOfItsOwn)
+{
+    fs::path dir = simtest::tempDir("replay");
+    std::string out;
+    ASSERT_EQ(run(sim("--policies greedy --seeds 1 --days 1 --jobs 1 --out '" + (dir / "study").string() + "'"), out),
+              0)
+        << out;
+    const std::string runDir = (dir / "study/default/greedy/seed_1").string();
+    const std::string replayDir = (dir / "replay/seed_1").string();
+    fs::create_directories(replayDir + "/save");
+    std::ofstream(replayDir + ".csv") << RoundRow::csvHeader() << '\n';
+    std::ifstream log(runDir + "/sessions.log");
+    std::string line;
+    int sessions = 0;
+    while (std::getline(log, line)) {
+        size_t colon = line.find(": ");
+        if (line.rfind("--- session ", 0) != 0 || colon == std::string::npos) continue;
+        std::string cmd = line.substr(colon + 2);
+        for (size_t at; (at = cmd.find(runDir)) != std::string::npos;)
+            cmd.replace(at, runDir.size(), replayDir);
+        ASSERT_EQ(run(cmd + " >/dev/null", out), 0) << cmd << "\n" << out;
+        ++sessions;
+    }
+    EXPECT_EQ(sessions, 4);
+    EXPECT_EQ(simtest::readText(replayDir + ".csv"), simtest::readText(runDir + ".csv"));
+    for (const auto& f : fs::directory_iterator(runDir + "/save")) {
+        SCOPED_TRACE(f.path().filename().string());
+        EXPECT_EQ(simtest::readText(replayDir + "/save/" + f.path().filename().string()), simtest::readText(f.path()));
+    }
     fs::remove_all(dir);
 }
 

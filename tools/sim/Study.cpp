@@ -121,7 +121,10 @@ bool startSession(const StudyOptions& opt, Run& run)
         int code = runSession(session);
         for (const std::string& name : sharedImageNames())
             if (!std::binary_search(shared.begin(), shared.end(), name)) std::printf("image %s\n", name.c_str());
-        std::exit(code);
+        // Leaves without destroying the copy of this process's state: that
+        // would only write to the shared images' pages on the way out.
+        std::fflush(nullptr);
+        _exit(code);
     }
     close(pipefd[1]);
     run.pid = pid;

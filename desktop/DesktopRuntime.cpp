@@ -1,7 +1,9 @@
 #include "desktop/DesktopRuntime.h"
 
 #include "desktop/FrameStepper.h"
+#if HOOKLY_HAVE_SDL
 #include "desktop/GameWindow.h"
+#endif
 #include "desktop/HostOverlay.h"
 #include "desktop/ResourceLocator.h"
 #include "desktop/ScriptRunner.h"
@@ -9,8 +11,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/headless/PngWriter.h"
 #include "engine/backend/headless/SoftwareRenderer.h"
+#if HOOKLY_HAVE_SDL
 #include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#endif
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
@@ -21,7 +25,7 @@
 #ifdef HOOKLY_HAVE_CURL
 #include "engine/backend/curl/CurlHttpClient.h"
 #endif
-#ifdef HOOKLY_HAVE_GLES
+#if HOOKLY_HAVE_GLES && HOOKLY_HAVE_SDL
 #include "desktop/GlesWindow.h"
 #include "engine/backend/gles/GlesRenderer.h"
 #endif
@@ -77,16 +81,19 @@ DesktopRuntime::~DesktopRuntime()
     Director::getInstance()->reset();
     Director::getInstance()->setRenderer(nullptr);
     if (clock_) clock_->uninstall();
+#if HOOKLY_HAVE_SDL
     if (audio_) {
         eng::AudioEngine::setInstance(nullptr);
         audio_->end();
     }
+#endif
     setHost(nullptr);
 #ifdef HOOKLY_HAVE_CURL
     eng::HttpClient::setInstance(nullptr);
     g_http.reset();
 #endif
     host_.reset();
+#if HOOKLY_HAVE_SDL
     sdlRenderer_.reset();
     if (window_) GameWindow::remember(window_, saveDir_);
 #ifdef HOOKLY_HAVE_GLES
@@ -96,6 +103,7 @@ DesktopRuntime::~DesktopRuntime()
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_ || audio_) SDL_Quit();
+#endif
 }
 
 int DesktopRuntime::prepare()
@@ -161,6 +169,7 @@ int DesktopRuntime::prepare()
         eng::TextureCache::getInstance()->setKeepPixels(false);
         return 0; // no window, no audio device
     }
+#if HOOKLY_HAVE_SDL
     if (!openWindow()) return 1;
     audio_ = std::make_unique<eng::SdlAudioEngine>();
     if (audio_->open())
@@ -168,7 +177,13 @@ int DesktopRuntime::prepare()
     else
         audio_.reset();
     return 0;
+#else
+    std::fprintf(stderr, "hookly: this build has no window; run it with --headless\n");
+    return 1;
+#endif
 }
+
+#if HOOKLY_HAVE_SDL
 
 bool DesktopRuntime::openWindow()
 {
@@ -246,6 +261,7 @@ bool DesktopRuntime::openGlesWindow(bool orSdl)
     return false;
 #endif
 }
+#endif
 
 bool DesktopRuntime::launch(eng::Application& app)
 {
@@ -284,10 +300,12 @@ void DesktopRuntime::syncRenderer()
     eng::View* v = Director::getInstance()->getView();
     if (!v) return;
     int w = static_cast<int>(v->getFrameSize().width), h = static_cast<int>(v->getFrameSize().height);
-    if (sdlRenderer_) sdlRenderer_->setFrame(w, h, v->getScaleX(), v->getScaleY());
     if (softRenderer_) softRenderer_->resize(w, h, v->getScaleX(), v->getScaleY());
+#if HOOKLY_HAVE_SDL
+    if (sdlRenderer_) sdlRenderer_->setFrame(w, h, v->getScaleX(), v->getScaleY());
 #ifdef HOOKLY_HAVE_GLES
     if (gles_) shown_ = gles_->setFrame(w, h, v->getScaleX(), v->getScaleY());
+#endif
 #endif
 }
 
@@ -323,10 +341,10 @@ bool DesktopRuntime::quitRequested() const
     return quit_ || g_signalled.load();
 }
 
-void DesktopRuntime::runFrames(long n)
+void DesktopRuntime::runFrames(long long n)
 {
     if (opt_.headless && n >= 0) {
-        for (long i = 0; i < n && !quitRequested(); ++i)
+        for (long long i = 0; i < n && !quitRequested(); ++i)
             step();
         if (g_signalled.load()) quit_ = true;
         return;
@@ -334,9 +352,11 @@ void DesktopRuntime::runFrames(long n)
     using clk = std::chrono::steady_clock;
     FrameStepper stepper;
     auto last = clk::now();
-    long done = 0;
+    long long done = 0;
     while ((n < 0 || done < n) && !quit_) {
+#if HOOKLY_HAVE_SDL
         if (sdlVideo_) pumpEvents();
+#endif
         if (g_signalled.load()) quit_ = true;
         auto now = clk::now();
         int k = stepper.advance(std::chrono::duration<double>(now - last).count());
@@ -355,6 +375,7 @@ void DesktopRuntime::runFrames(long n)
 
 void DesktopRuntime::present()
 {
+#if HOOKLY_HAVE_SDL
 #ifdef HOOKLY_HAVE_GLES
     if (gles_) {
         // Every caller has just drawn the scene (a swap leaves the back
@@ -390,7 +411,10 @@ void DesktopRuntime::present()
     SDL_RenderCopy(sdl_, softTexture_, nullptr, &shown_);
     SDL_RenderPresent(sdl_);
     noteFirstFrame();
+#endif
 }
+
+#if HOOKLY_HAVE_SDL
 
 eng::Vec2 DesktopRuntime::windowToDesign(int x, int y) const
 {
@@ -499,6 +523,7 @@ void DesktopRuntime::pumpEvents()
         }
     }
 }
+#endif
 
 void DesktopRuntime::enterBackground()
 {
@@ -506,8 +531,10 @@ void DesktopRuntime::enterBackground()
     inBackground_ = true;
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
     app_->applicationDidEnterBackground();
+#if HOOKLY_HAVE_SDL
     // In a window the player should see why nothing moves (not when leaving).
     if (window_ && !finished_) showPaused();
+#endif
 }
 
 void DesktopRuntime::enterForeground()
@@ -547,6 +574,7 @@ bool DesktopRuntime::screenshot(const std::string& path)
     eng::View* v = Director::getInstance()->getView();
     Director* d = Director::getInstance();
     syncRenderer();
+#if HOOKLY_HAVE_SDL
     if (sdlRenderer_) {
         // Offscreen, at the frame's size; the next frame goes to the window again.
         sdlRenderer_->setDrawToWindow(false);
@@ -564,6 +592,7 @@ bool DesktopRuntime::screenshot(const std::string& path)
         int w = 0, h = 0;
         return gles_->readPixels(px, w, h) && eng::writePng(path, w, h, px);
     }
+#endif
 #endif
     // Headless, or the software window: rasterise the current scene.
     eng::SoftwareRenderer r(static_cast<int>(v->getFrameSize().width), static_cast<int>(v->getFrameSize().height),

@@ -4,7 +4,8 @@
 // Windowed, frames are paced at 60 per second by wall time (sleeping between
 // steps); headless, frames run back to back. Closing the window, the end of
 // --frames and the script's quit all leave the same way: the background
-// callback (the game saves), then exit 0.
+// callback (the game saves), then exit 0. A build without SDL (the cross
+// builds) has no window: it is the --headless program.
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOverlay.h"
 #include "desktop/Options.h"
@@ -12,7 +13,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 
+#if HOOKLY_HAVE_SDL
 #include <SDL.h>
+#endif
 #include <chrono>
 #include <memory>
 #include <string>
@@ -45,7 +48,7 @@ class DesktopRuntime {
 
     // --- used by the script runner ---------------------------------------
     // Runs n frames (paced when windowed; input events are still read).
-    void runFrames(long n);
+    void runFrames(long long n);
     // Queues input delivered at the next frame / the frame after it.
     void queueNow(eng::Director::InputType type, int id, eng::Vec2 p);
     void queueAfterNextFrame(eng::Director::InputType type, int id, eng::Vec2 p);
@@ -58,26 +61,33 @@ class DesktopRuntime {
     // command checks it between its steps, so the run ends (and saves) soon.
     bool quitRequested() const;
 
+#if HOOKLY_HAVE_SDL
     // A point of the window (SDL window coordinates) → design coordinates,
     // given the window's size in points and pixels and where the frame is
     // shown in it (letterboxed).
     static eng::Vec2 mapWindowToDesign(eng::Vec2 p, eng::Size window, eng::Size output, const SDL_Rect& shown,
                                        const eng::View& view);
-    void requestQuit() { quit_ = true; }
+#endif
+    void requestQuit()
+    {
+        quit_ = true;
+    }
 
   private:
+    // One fixed step; `draw` false leaves drawing to the caller (catch-up).
+    void step(bool draw = true);
+    void present();
+    void syncRenderer();
+#if HOOKLY_HAVE_SDL
     bool openWindow();
     bool openSdlWindow();
     // The GLES2 window; with orSdl, the SDL_Renderer one when no GLES2
     // context can be made here (logged once).
     bool openGlesWindow(bool orSdl);
-    // One fixed step; `draw` false leaves drawing to the caller (catch-up).
-    void step(bool draw = true);
     void pumpEvents();
-    void present();
-    void syncRenderer();
     eng::Vec2 windowToDesign(int x, int y) const;
     int fingerId(SDL_FingerID f);
+#endif
     // The paused overlay shown while the window has lost focus.
     void showPaused();
     void drawPaused();
@@ -89,9 +99,10 @@ class DesktopRuntime {
     eng::Application* app_ = nullptr;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<VirtualClock> clock_;
+    std::unique_ptr<eng::SoftwareRenderer> softRenderer_; // software window fallback
+#if HOOKLY_HAVE_SDL
     std::unique_ptr<eng::SdlAudioEngine> audio_;
     std::unique_ptr<eng::SdlRenderer> sdlRenderer_;
-    std::unique_ptr<eng::SoftwareRenderer> softRenderer_; // software window fallback
 #ifdef HOOKLY_HAVE_GLES
     std::unique_ptr<GlesWindow> gles_; // --renderer gles
 #endif
@@ -100,6 +111,7 @@ class DesktopRuntime {
     SDL_Texture* softTexture_ = nullptr;
     SDL_Rect shown_{0, 0, 1, 1}; // where the frame sits in the window's output pixels
     bool sdlVideo_ = false;
+#endif
     std::string saveDir_;
     eng::RefPtr<HostOverlay> paused_;
     bool swallowBackUp_ = false; // the back key's release after it closed a dialog
@@ -110,8 +122,10 @@ class DesktopRuntime {
         eng::Vec2 pos;
     };
     std::vector<Pending> afterNext_;
+#if HOOKLY_HAVE_SDL
     std::vector<SDL_FingerID> fingers_;
     bool mouseDown_ = false;
+#endif
     bool inBackground_ = false;
     bool quit_ = false;
     bool finished_ = false;

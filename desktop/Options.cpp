@@ -11,12 +11,13 @@
 
 namespace {
 
-bool parseNumber(const std::string& s, long& out)
+// 64 bits on every platform: `long` is 32 bits on 32-bit arm.
+bool parseNumber(const std::string& s, long long& out)
 {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno != 0 || *end != '\0') return false;
     out = v;
     return true;
@@ -45,8 +46,8 @@ const std::map<std::string, Setter>& valueFlags()
         {"--screen", [](Options& o, const std::string& v) { return parseSize(v, o.screenW, o.screenH); }},
         {"--seed",
          [](Options& o, const std::string& v) {
-             long n = 0;
-             if (!parseNumber(v, n) || n < 0 || n > 0xffffffffL) return false;
+             long long n = 0;
+             if (!parseNumber(v, n) || n < 0 || n > 0xffffffffLL) return false;
              o.seed = static_cast<unsigned>(n);
              o.hasSeed = true;
              return true;
@@ -99,7 +100,7 @@ bool parseSize(const std::string& s, int& w, int& h)
 {
     size_t x = s.find('x');
     if (x == std::string::npos) return false;
-    long a = 0, b = 0;
+    long long a = 0, b = 0;
     if (!parseNumber(s.substr(0, x), a) || !parseNumber(s.substr(x + 1), b)) return false;
     if (a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
     w = static_cast<int>(a);

@@ -14,8 +14,8 @@ struct Options {
     std::string logLevel;         // empty: $HOOKLY_LOG, else warn
     bool hasSeed = false;
     unsigned seed = 0;
-    std::string clock; // "YYYY-MM-DD HH:MM:SS", empty: the real clock
-    long frames = -1;  // -1: run until closed
+    std::string clock;     // "YYYY-MM-DD HH:MM:SS", empty: the real clock
+    long long frames = -1; // -1: run until closed
     std::string screenshot;
     std::string script;
     // Windowed drawing: "sdl" (SDL_Renderer, on any SDL backend, with the

@@ -379,6 +379,9 @@ TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)
 
 TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
 {
+#ifndef HOOKLY_HAVE_SDL
+    GTEST_SKIP() << "the program is built without a window (SDL): native builds only";
+#endif
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::vector<std::string> same = {"--res",   HOOKLY_RES_DIR,        "--seed",   "1",
                                            "--clock", "2025-06-01 12:00:00", "--frames", "120"};

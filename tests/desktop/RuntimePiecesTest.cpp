@@ -66,6 +66,32 @@ TEST(Options, TakesValuesAfterAnEqualsSignAndTheNewSwitches)
     EXPECT_EQ(parse({"--version"}, v, err), ParseResult::Version);
 }
 
+// The same command line means the same on every platform, `long` being 32
+// bits on 32-bit arm.
+TEST(Options, ReadsSeedsAndFrameCountsBeyondThirtyTwoBits)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        unsigned seed;
+        long long frames;
+    };
+    const Case cases[] = {
+        {{"--seed", "4294967295"}, true, 4294967295u, -1},
+        {{"--seed", "2147483648"}, true, 2147483648u, -1},
+        {{"--seed", "4294967296"}, false, 0, -1},
+        {{"--frames", "3000000000"}, true, 0, 3000000000LL},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string err;
+        ASSERT_EQ(parse(c.args, o, err) == ParseResult::Run, c.ok) << c.args[1] << ": " << err;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.seed, c.seed) << c.args[1];
+        EXPECT_EQ(o.frames, c.frames) << c.args[1];
+    }
+}
+
 TEST(Options, RejectsUnknownFlagsAndBadValues)
 {
     const std::vector<std::vector<std::string>> bad = {
@@ -152,6 +178,7 @@ TEST(VirtualClock, ParsesLocalTimeAndTicksEverySixtyFrames)
     EXPECT_EQ(c.now(), 4603);
 }
 
+#if HOOKLY_HAVE_SDL // the window exists only in builds with SDL
 TEST(WindowMapping, MapsWindowPointsThroughTheLetterboxToDesign)
 {
     auto view = eng::View::create(eng::Size(450, 800));
@@ -178,6 +205,8 @@ TEST(WindowMapping, MapsWindowPointsThroughTheLetterboxToDesign)
         EXPECT_NEAR(d.y, c.want.y, 0.01) << c.p.x << "," << c.p.y;
     }
 }
+
+#endif
 
 TEST(UrlOpener, WithoutXdgOpenSaysWhichAddressToOpen)
 {

@@ -12,7 +12,9 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND Java_JAVAC_EXECUTABL
   cmake_path(GET _hookly_javac PARENT_PATH _hookly_jdk_bin)
   cmake_path(GET _hookly_jdk_bin PARENT_PATH JAVA_HOME)
 endif()
-find_package(JNI COMPONENTS JVM QUIET)
+if(HOOKLY_JNI)
+  find_package(JNI COMPONENTS JVM QUIET)
+endif()
 
 if(JNI_FOUND AND TARGET hookly_game)
   file(GLOB _hookly_jni_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)

@@ -17,8 +17,12 @@ static int32_t le32(const std::vector<unsigned char>& b, size_t off)
 
 TEST(HooklyRunTest, EmptySaveDirectoryEndsWithANewPlayerSave)
 {
-    fs::path program = fs::path(HOOKLY_BIN_DIR) / "desktop" / "hookly";
-    if (!fs::exists(program)) GTEST_SKIP() << "hookly is not built";
+#ifdef HOOKLY_EXE
+    fs::path program = HOOKLY_EXE;
+#else
+    fs::path program;
+    GTEST_SKIP() << "hookly is not built";
+#endif
     fs::path dir = fs::temp_directory_path() / ("hookly_run_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "save");

@@ -160,7 +160,10 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& error)
         // too, so every second that passed also ticks the game's counters.
         // Second by second, so a signal stops it with clock and counters agreeing.
         for (long s = 0; s < static_cast<long>(c.nums[0]) && !rt_.quitRequested(); ++s) {
-            rt_.clock()->advance(1);
+            if (!rt_.clock()->advance(1)) {
+                error = "advance-clock: the time would pass what this platform's clock can hold";
+                return false;
+            }
             GameApp::tickClockOnce();
         }
         return true;

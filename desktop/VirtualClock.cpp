@@ -35,6 +35,15 @@ bool VirtualClock::frame()
 {
     if (++frames_ < 60) return false;
     frames_ = 0;
-    now_.fetch_add(1, std::memory_order_relaxed);
+    return advance(1);
+}
+
+bool VirtualClock::advance(long seconds)
+{
+    time_t now = now_.load(std::memory_order_relaxed);
+    time_t next = 0;
+    do {
+        if (__builtin_add_overflow(now, seconds, &next)) return false;
+    } while (!now_.compare_exchange_weak(now, next, std::memory_order_relaxed));
     return true;
 }

@@ -17,10 +17,13 @@ class VirtualClock {
     void install();
     void uninstall();
     time_t now() const { return now_.load(std::memory_order_relaxed); }
-    // One frame passed; true when that completed a second (tick due).
+    // One frame passed; true when that completed a second (tick due). The
+    // clock stops at the last second time_t holds.
     bool frame();
     // Moves the clock by `seconds`; the caller runs the ticks the jump skipped.
-    void advance(long seconds) { now_.fetch_add(seconds, std::memory_order_relaxed); }
+    // False, with the clock unmoved, when the time would leave what time_t
+    // holds (the year 2038 where it has 32 bits, as on 32-bit arm).
+    bool advance(long seconds);
 
   private:
     std::atomic<time_t> now_;

@@ -238,6 +238,17 @@ TEST_F(Program, BadScriptLinesStopWithExitTwoNamingTheLine)
     EXPECT_NE(noNode.output.find("line 2"), std::string::npos) << noNode.output;
 }
 
+// Where time_t has 32 bits (32-bit arm) the virtual clock ends in 2038: a
+// jump past it is a bad line, not a clock wrapped to 1901.
+TEST_F(Program, AdvanceClockPastTheEndOfTimeIsABadLine)
+{
+    if (sizeof(time_t) > 4) GTEST_SKIP() << "64-bit time_t: no script reaches its end";
+    // A day and a half before the end, then three days on.
+    Result r = headless("frames 1\nadvance-clock 259200\n", {"--clock", "2038-01-18 00:00:00"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+}
+
 TEST_F(Program, ScriptDumpsTreeAndStateAndTakesAScreenshot)
 {
     Result r = headless("frames 10\ntap 360 640\nframes 2\nvideo-ready no\nreward true 5\ntree " + p("tree.json") +

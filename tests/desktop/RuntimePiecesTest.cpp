@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 ParseResult parse(std::vector<std::string> args, Options& o, std::string& err)
@@ -138,6 +139,27 @@ TEST(Options, WindowAndScreenAreCappedWithAClearError)
         EXPECT_EQ(ok, *c.error == 0) << c.args[1];
         EXPECT_EQ(err, c.error);
     }
+}
+
+// The clock's end is the year 2038 where time_t has 32 bits (32-bit arm):
+// there it stops instead of wrapping to 1901.
+TEST(VirtualClock, StopsAtTheLastSecondTimeHolds)
+{
+    const time_t last = std::numeric_limits<time_t>::max();
+    VirtualClock c(last - 10);
+    EXPECT_TRUE(c.advance(9));
+    EXPECT_FALSE(c.advance(2));
+    EXPECT_EQ(c.now(), last - 1);
+    int ticks = 0;
+    for (int i = 0; i < 180; ++i)
+        ticks += c.frame();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(c.now(), last);
+
+    VirtualClock early(std::numeric_limits<time_t>::min() + 5);
+    EXPECT_FALSE(early.advance(-6));
+    EXPECT_TRUE(early.advance(-5));
+    EXPECT_EQ(early.now(), std::numeric_limits<time_t>::min());
 }
 
 TEST(FrameStepper, RunsSixtyStepsPerSecondAndCapsTheCatchUp)

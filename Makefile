@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian machine: `make play`, `make test`,
 # `make install`. Each installs what is missing, builds, then acts.
-.PHONY: play test fuzz sim install setup setup-play build-play build-release build-ci clean
+.PHONY: play test test-cross fuzz sim install setup setup-play build-play build-release build-ci clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -38,6 +38,17 @@ install: setup-play
 	cmake --preset play -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build --preset play -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install build/release
+
+# The headless core built for arm64 and 32-bit arm (cmake/toolchains/), its
+# tests run under qemu-user; installs the cross compilers and qemu itself.
+CROSS ?= arm64 armhf
+test-cross:
+	@scripts/setup.sh cross
+	@for t in $(CROSS); do \
+	  cmake --preset cross-$$t >/dev/null && \
+	  cmake --build --preset cross-$$t -j $(JOBS) && \
+	  ctest --preset cross-$$t -j $(JOBS) || exit 1; \
+	done
 
 # Runs each libFuzzer target for a bounded time (clang build of its own).
 # FUZZ_TARGETS="picture layout" runs only those.

@@ -3,6 +3,7 @@
 #   scripts/setup.sh play   what building and playing the game needs
 #   scripts/setup.sh        (or `test`) that and everything the tests, the
 #                           benchmarks, the fuzzers and the checks need
+#   scripts/setup.sh cross  what `make test-cross` needs
 # Idempotent: only missing packages are installed; sudo is used when not root.
 # A new package goes into the group it serves, one line with its reason.
 set -euo pipefail
@@ -28,11 +29,17 @@ test_packages=(
   python3-matplotlib                                      # the balance simulator's plots
 )
 
+# --- cross: `make test-cross` (with play's and GoogleTest's sources) ----------
+cross_packages=(
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user   # the core for arm64 and 32-bit arm, run under emulation
+)
+
 case "${1:-test}" in
 play) packages=("${play_packages[@]}") ;;
 test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+cross) packages=("${play_packages[@]}" googletest "${cross_packages[@]}") ;;
 *)
-  echo "usage: $0 [play|test]" >&2
+  echo "usage: $0 [play|test|cross]" >&2
   exit 2
   ;;
 esac

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 
+#include <cstdint>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -77,7 +79,8 @@ RefPtr<Texture> Texture::createReleasedWithFile(const std::string& name)
 
 RefPtr<Texture> Texture::createWithPixels(int w, int h, std::vector<unsigned char> rgba, const std::string& name)
 {
-    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) return nullptr;
+    // In 64 bits: w × h × 4 wraps a 32-bit size_t (32-bit arm) from 2^32 on.
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4) return nullptr;
     RefPtr<Texture> t(new Texture());
     t->w_ = w;
     t->h_ = h;

@@ -233,4 +233,31 @@ TEST_F(TextureMemoryTest, CacheNamesWhatItHolds)
     EXPECT_EQ(names, (std::vector<std::string>{"made", "pic.png"}));
     cache->removeAll();
     EXPECT_TRUE(cache->names().empty());
+
+// Textures made from pixels: the buffer must hold exactly w × h RGBA pixels.
+TEST(Texture, CreateWithPixelsNeedsExactlyTheImagesBytes)
+{
+    struct Case {
+        int w, h;
+        size_t bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {2, 3, 24, true},
+        {2, 3, 23, false},
+        {2, 3, 25, false},
+        {0, 3, 0, false},
+        {2, -3, 0, false},
+        // w × h × 4 = 2^32: zero in a 32-bit size_t (32-bit arm).
+        {65536, 16384, 0, false},
+        {32768, 32768, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto t = Texture::createWithPixels(c.w, c.h, std::vector<unsigned char>(c.bytes, 255), "t");
+        EXPECT_EQ(t != nullptr, c.ok) << c.w << "x" << c.h << ", " << c.bytes << " bytes";
+        if (t) {
+            EXPECT_EQ(t->getPixelsWide(), c.w);
+            EXPECT_EQ(t->alphaAt(c.w - 1, c.h - 1), 255);
+        }
+    }
 }

@@ -27,6 +27,11 @@ if(CMAKE_CROSSCOMPILING AND HOOKLY_TESTS)
        "# GoogleTest is built from source in this build (cmake/CrossBuild.cmake).\n")
 endif()
 
+# Tests that meet the emulator's own limits (not the target's) say so.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_compile_definitions(HOOKLY_EMULATED=1)
+endif()
+
 function(hookly_program_command target out)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(${out} "$<TARGET_FILE:${target}>" PARENT_SCOPE)

@@ -2,7 +2,9 @@
 
 #include "engine/base/Log.h"
 
+#if HOOKLY_HAVE_SDL
 #include <SDL.h>
+#endif
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +14,12 @@
 
 namespace {
 
+#if HOOKLY_HAVE_SDL
 void sdlOutput(void*, int, SDL_LogPriority priority, const char* message)
 {
     eng::logAt(priority >= SDL_LOG_PRIORITY_ERROR ? eng::LogLevel::Info : eng::LogLevel::Debug, "sdl: %s", message);
 }
+#endif
 
 #ifdef HOOKLY_HAVE_ALSA
 // ALSA prints every probe it fails (a machine without a sound card gets eight
@@ -55,8 +59,10 @@ bool applyLogLevel(const std::string& flag, std::string& error)
 
 void routeBackendLogs()
 {
+#if HOOKLY_HAVE_SDL
     SDL_LogSetOutputFunction(sdlOutput, nullptr);
     if (eng::logEnabled(eng::LogLevel::Debug)) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+#endif
 #ifdef HOOKLY_HAVE_ALSA
     snd_lib_error_set_handler(alsaOutput);
 #endif

@@ -13,6 +13,13 @@
 
 namespace fs = std::filesystem;
 
+// The windowed program exists only where SDL is built (not the cross builds).
+#ifdef HOOKLY_HAVE_SDL
+#define SKIP_WITHOUT_WINDOW()
+#else
+#define SKIP_WITHOUT_WINDOW() GTEST_SKIP() << "the program is built without a window (SDL): native builds only"
+#endif
+
 namespace {
 
 struct Result {
@@ -181,6 +188,9 @@ TEST_F(Program, VersionLogLevelAndResourcesFoundFromAnyDirectory)
 
 TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsMenuEntryAndIcon)
 {
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "starts the installed program itself, which only runs natively";
+#endif
     fs::path prefix = dir_ / "prefix";
     Result install = runProgram({HOOKLY_CMAKE, "--install", HOOKLY_BIN_DIR, "--prefix", prefix.string()}, dir_);
     ASSERT_EQ(install.code, 0) << install.output;
@@ -217,6 +227,7 @@ TEST_F(Program, TheReadmesPictureScriptStillReachesTheRound)
 
 TEST_F(Program, RefusesToRunInvisiblyWithoutHeadless)
 {
+    SKIP_WITHOUT_WINDOW();
     for (const char* driver : {"offscreen", "dummy"}) {
         Result r = runProgram({"env", std::string("SDL_VIDEODRIVER=") + driver, exe_, "--res", HOOKLY_RES_DIR,
                                "--save-dir", p("save"), "--frames", "600"},
@@ -390,9 +401,7 @@ TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)
 
 TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
 {
-#ifndef HOOKLY_HAVE_SDL
-    GTEST_SKIP() << "the program is built without a window (SDL): native builds only";
-#endif
+    SKIP_WITHOUT_WINDOW();
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::vector<std::string> same = {"--res",   HOOKLY_RES_DIR,        "--seed",   "1",
                                            "--clock", "2025-06-01 12:00:00", "--frames", "120"};
@@ -445,6 +454,7 @@ TEST_F(Program, WindowScreenshotUnderXvfbMatchesTheHeadlessOne)
 
 TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
 {
+    SKIP_WITHOUT_WINDOW();
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     std::ofstream(dir_ / "pause.txt") << "frames 200\nscreenshot " << p("playing.png") << "\nbackground\nframes 5\n"
                                       << "screenshot " << p("paused.png") << "\nforeground\nframes 5\nscreenshot "

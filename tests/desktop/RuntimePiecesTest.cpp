@@ -232,6 +232,11 @@ TEST(WindowMapping, MapsWindowPointsThroughTheLetterboxToDesign)
 
 TEST(UrlOpener, WithoutXdgOpenSaysWhichAddressToOpen)
 {
+#ifdef HOOKLY_EMULATED
+    // qemu-user runs posix_spawn's child as a fork, so a failed exec looks
+    // like a started program.
+    GTEST_SKIP() << "the emulator cannot report a failed exec";
+#endif
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", "/nonexistent", 1);
     std::vector<std::string> lines;

@@ -20,6 +20,9 @@ namespace {
 
 TEST(SimRunTest, ShortRunIsTheSameForASeed)
 {
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
     fs::path dir = simtest::tempDir("determinism");
     std::string out;
     for (const char* name : {"a", "b"}) {
@@ -83,6 +86,9 @@ void loadSave(const fs::path& saveDir)
 
 TEST(SimRunTest, EveryPolicyKeepsTheInvariantsAndItsSave)
 {
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
     fs::path dir = simtest::tempDir("invariants");
     std::string out;
     const std::vector<std::string> policies = {"greedy", "saver", "video-lover", "casual:3x5"};
@@ -154,6 +160,9 @@ std::string cheaperLineTable(const std::string& text)
 
 TEST(SimRunTest, AnotherPriceTableChangesTheOutcome)
 {
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
     fs::path dir = simtest::tempDir("data");
     std::string table = simtest::readText(fs::path(HOOKLY_RES_DIR) / "data/fish_data.json");
     ASSERT_FALSE(table.empty());

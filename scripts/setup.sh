@@ -32,6 +32,7 @@ test_packages=(
 # --- cross: `make test-cross` (with play's and GoogleTest's sources) ----------
 cross_packages=(
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user   # the core for arm64 and 32-bit arm, run under emulation
+  libspng-dev:arm64 libspng-dev:armhf                       # the engine's PNG decoder for each target (multiarch)
 )
 
 case "${1:-test}" in
@@ -56,5 +57,11 @@ echo "setup: installing ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# The cross group's :arm64 and :armhf libraries need those architectures.
+if [ "${1:-}" = cross ]; then
+  for arch in arm64 armhf; do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || $SUDO dpkg --add-architecture "$arch"
+  done
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

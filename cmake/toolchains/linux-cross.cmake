@@ -5,16 +5,20 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${HOOKLY_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${HOOKLY_TRIPLE}-g++)
 
-# Libraries, headers and CMake packages come from the target's root only, so
-# the host's SDL, libcurl, JDK, GL or benchmark are never picked up; programs
-# (python, the content tools, javac) are the host's.
-set(CMAKE_FIND_ROOT_PATH /usr/${HOOKLY_TRIPLE})
+# Libraries come from the target's root and from Debian's multiarch folder
+# for the target (libspng-dev:arm64 …); programs (python, the content tools,
+# javac) are the host's. pkg-config reads the target's .pc files only, so
+# the host's SDL, libcurl, GL or benchmark are never picked up.
+set(CMAKE_LIBRARY_ARCHITECTURE ${HOOKLY_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH /usr/${HOOKLY_TRIPLE} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# pkg-config likewise: no .pc files of the host.
-set(ENV{PKG_CONFIG_LIBDIR} /usr/${HOOKLY_TRIPLE}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${HOOKLY_TRIPLE}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} /)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${HOOKLY_QEMU} -L /usr/${HOOKLY_TRIPLE})
+# The cross toolchain's C library first: the multiarch one that the target's
+# libraries bring is listed in the host's loader cache, and a loader of one
+# build with the C library of another hangs at start.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${HOOKLY_QEMU} -L /usr/${HOOKLY_TRIPLE} -E LD_LIBRARY_PATH=/usr/${HOOKLY_TRIPLE}/lib)

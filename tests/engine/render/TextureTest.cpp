@@ -233,6 +233,7 @@ TEST_F(TextureMemoryTest, CacheNamesWhatItHolds)
     EXPECT_EQ(names, (std::vector<std::string>{"made", "pic.png"}));
     cache->removeAll();
     EXPECT_TRUE(cache->names().empty());
+}
 
 // Textures made from pixels: the buffer must hold exactly w × h RGBA pixels.
 TEST(Texture, CreateWithPixelsNeedsExactlyTheImagesBytes)

@@ -46,6 +46,9 @@ TEST(SimRunTest, ShortRunIsTheSameForASeed)
 // and leaves the same save.
 TEST(SimRunTest, ASessionPlaysTheSameInAProcessOfItsOwn)
 {
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
     fs::path dir = simtest::tempDir("replay");
     std::string out;
     ASSERT_EQ(run(sim("--policies greedy --seeds 1 --days 1 --jobs 1 --out '" + (dir / "study").string() + "'"), out),

@@ -35,9 +35,9 @@ std::string slurp(const fs::path& p)
     return s.str();
 }
 
-Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
+// Starts the program with its stdout and stderr in `log`.
+pid_t startProgram(const std::vector<std::string>& args, const fs::path& log)
 {
-    fs::path log = dir / "output.txt";
     std::vector<std::string> all = args;
     std::vector<char*> argv;
     for (auto& a : all)
@@ -52,6 +52,13 @@ Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+Result runProgram(const std::vector<std::string>& args, const fs::path& dir)
+{
+    fs::path log = dir / "output.txt";
+    pid_t pid = startProgram(args, log);
     int status = 0;
     waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(log)};
@@ -63,20 +70,7 @@ Result runAndSignal(const std::vector<std::string>& args, const fs::path& dir, i
                     double limitSecs)
 {
     fs::path log = dir / "output.txt";
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = startProgram(args, log);
     usleep(static_cast<useconds_t>(delaySecs * 1e6));
     kill(pid, sig);
     int status = 0;

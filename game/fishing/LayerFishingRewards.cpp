@@ -86,7 +86,7 @@ void LayerFishing::ShowUpgradeLineM()
     }
     MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");
     uiData::addCoins(-price);
-    uiData::fishLineM += 1;
+    uiData::fishLineM = uiData::saturatingAdd(uiData::fishLineM, 1);
     addLineRuler(uiData::fishLineM);
     addFishLine(uiData::fishLineM);
     addBubble(uiData::fishLineM);
@@ -110,7 +110,7 @@ void LayerFishing::ShowUpgradeHook()
     }
     MusicHelper::shared()->playEffect("soundfish/upgrade.mp3");
     uiData::addCoins(-price);
-    uiData::fishHookNum += 1;
+    uiData::fishHookNum = uiData::saturatingAdd(uiData::fishHookNum, 1);
     uiRms::writeRMS();
     addUpgradeFlyPlist(this, uiTop_->getPosition() + buttonList[2]->getPosition(), rolePosIn(this), 0);
 }

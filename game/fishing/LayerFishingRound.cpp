@@ -32,7 +32,7 @@ int LayerFishing::catchScore(int id, int variant, bool goldHook)
 
 void LayerFishing::startPlay()
 {
-    uiData::winCountCurDay += 1;
+    uiData::winCountCurDay = uiData::saturatingAdd(uiData::winCountCurDay, 1);
     // Overlays go without their exit animation: no cleanup.
     if (uiData::fishTeachIndex == 0 && FishingScreens::homeChildByTag(kTagTeach)) {
         FishingScreens::fishHome()->removeChildByTag(kTagTeach, false);

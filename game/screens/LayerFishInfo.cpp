@@ -252,7 +252,7 @@ void LayerFishInfo::btUpgradeLogic()
     uiTools::playPaticeChildTo(fishImage, "res/lizi/shengji3.plist", eng::Vec2(0, 0));
     if (selectIndex < 0) return;
     FishInfoSlot& entry = uiData::fishInfoBox[selectIndex];
-    entry.level += 1;
+    entry.level = uiData::saturatingAdd(entry.level, 1);
     setShown(btUpgrade, entry.level < kMaxLevel);
     for (int k = 1; k <= kMaxLevel; ++k)
         setShown(stars[static_cast<size_t>(k - 1)].get(), k <= entry.level);

@@ -43,10 +43,15 @@ static long remainingBytes(FILE* stream)
     return end < pos ? -1 : end - pos;
 }
 
-std::string IOHelper::readUTF8String(FILE* stream)
+std::string IOHelper::readUTF8String(FILE* stream, size_t maxBytes, bool* tooLong)
 {
     int32_t len = 0;
+    if (tooLong) *tooLong = false;
     if (!readInt(stream, len) || len <= 0) return {};
+    if (static_cast<size_t>(len) > maxBytes) {
+        if (tooLong) *tooLong = true;
+        return {};
+    }
     long left = remainingBytes(stream);
     if (left < 0 || len > left) return {};
     std::vector<char> buf(static_cast<size_t>(len));

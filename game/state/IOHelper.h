@@ -14,9 +14,10 @@ class IOHelper {
     static bool writeByte(FILE* stream, bool value);
 
     // An int32 length L, then L bytes; returns them up to the first zero
-    // byte. A length that is negative or beyond the end of the stream reads
-    // as "" and nothing past the end is read.
-    static std::string readUTF8String(FILE* stream);
+    // byte. A length that is negative, beyond the end of the stream or above
+    // maxBytes reads as "" (*tooLong, when given, tells the last apart) and
+    // nothing past the end is read.
+    static std::string readUTF8String(FILE* stream, size_t maxBytes = SIZE_MAX, bool* tooLong = nullptr);
     // The length as int32, then the bytes without terminator.
     static bool writeUTF8String(FILE* stream, const std::string& text);
 };

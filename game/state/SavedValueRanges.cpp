@@ -41,12 +41,15 @@ int SavedValueRanges::bringIntoRange(size_t lineLevels, size_t hookCounts)
     c.owned("fishRoleID", D::fishRoleID, D::fishInfoRoles, kRoleCount);
     c.owned("fishShipID", D::fishShipID, D::fishInfoShips, kShipCount);
     c.clamp("ThemeID", D::ThemeID, 0, kThemeCount - 1);
-    // Level n buys from entry n, so the top level equals the table's size.
-    // Without a price table (a broken install, logged by its loader) there
-    // is no range to check against.
-    auto top = [](size_t n) { return static_cast<int>(std::min<size_t>(n, INT_MAX)); };
-    if (lineLevels > 0) c.clamp("fishLineM", D::fishLineM, 0, top(lineLevels));
-    if (hookCounts > 0) c.clamp("fishHookNum", D::fishHookNum, 0, top(hookCounts));
+    // Never below a new player's: a shorter save reads 0 there, and a line
+    // or hook of 0 catches nothing. Level n buys from entry n, so the top
+    // level equals the table's size; without a price table (a broken install,
+    // logged by its loader) there is no top to check against.
+    auto top = [](size_t n, int floor) {
+        return n == 0 ? INT_MAX : std::max(static_cast<int>(std::min<size_t>(n, INT_MAX)), floor);
+    };
+    c.clamp("fishLineM", D::fishLineM, D::kNewPlayerLine, top(lineLevels, D::kNewPlayerLine));
+    c.clamp("fishHookNum", D::fishHookNum, D::kNewPlayerHooks, top(hookCounts, D::kNewPlayerHooks));
 
     char field[40];
     for (int i = 0; i < D::kFishBoxSlots; ++i) {

@@ -16,8 +16,7 @@ class SavedValueRanges {
     static constexpr int kMaxFishLevel = 5; // the collection page's top level
 
     // Checks every ranged field against its range; the line level and the
-    // hook count go up to the sizes of their price tables (0: no table,
-    // left unchecked). Returns how many
-    // fields were changed.
+    // hook count go from a new player's up to the sizes of their price
+    // tables (0: no table, no top). Returns how many fields were changed.
     static int bringIntoRange(size_t lineLevels, size_t hookCounts);
 };

@@ -24,8 +24,8 @@ int uiData::curCoin = 0;
 int uiData::curZuan = 0;
 int uiData::fishLifeNum = 30;
 std::atomic<int> uiData::fishLifeTime{1800};
-int uiData::fishLineM = 3;
-int uiData::fishHookNum = 3;
+int uiData::fishLineM = kNewPlayerLine;
+int uiData::fishHookNum = kNewPlayerHooks;
 int uiData::curAquariaCoin = 1000;
 FishInfoSlot uiData::fishInfoBox[kFishBoxSlots];
 int uiData::fishRoleID = 0;
@@ -106,7 +106,8 @@ void uiData::resetToLoadValues()
     curCoin = curZuan = 0;
     fishLifeNum = 30;
     fishLifeTime.store(1800);
-    fishLineM = fishHookNum = 3;
+    fishLineM = kNewPlayerLine;
+    fishHookNum = kNewPlayerHooks;
     curAquariaCoin = 1000;
     for (auto& s : fishInfoBox)
         s = {0, 0};
@@ -131,6 +132,7 @@ void uiData::resetToLoadValues()
     PlayerName.clear();
     ThemeID = 0;
     uiDataTime::resetToLoadValues();
+    uiRms::resetSaveProblem();
 }
 
 // --- prices -------------------------------------------------------------------

@@ -26,6 +26,9 @@ class uiData {
     static constexpr int kShipCount = 10;
     static constexpr int kLifeCap = 30;
     static constexpr int kLifeTimerPeriod = 1800;
+    // A new player's line level and hook count: the least a round can use.
+    static constexpr int kNewPlayerLine = 3;
+    static constexpr int kNewPlayerHooks = 3;
 
     static uiData* getInstance();
 

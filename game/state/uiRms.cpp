@@ -7,7 +7,6 @@
 #include "game/state/uiDataTime.h"
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -33,7 +32,12 @@ struct Reader {
         for (int i = 0; i < kReservedInts; ++i)
             IOHelper::readInt(f, skip);
     }
-    void name(std::string& s) { s = IOHelper::readUTF8String(f); }
+    void name(std::string& s)
+    {
+        bool tooLong = false;
+        s = IOHelper::readUTF8String(f, uiRms::kMaxNameBytes, &tooLong);
+        if (tooLong) eng::log("save: the stored name is over %zu bytes and is dropped", uiRms::kMaxNameBytes);
+    }
 };
 
 struct Writer {
@@ -118,27 +122,72 @@ bool uiRms::writeRMSTo(FILE* stream)
     return w.ok;
 }
 
+namespace {
+std::string saveProblemText;
+} // namespace
+
+const std::string& uiRms::saveProblem()
+{
+    return saveProblemText;
+}
+
+void uiRms::resetSaveProblem()
+{
+    saveProblemText.clear();
+}
+
 void uiRms::readRMS()
 {
     if (RecordStore::removeStaleTemporary(kRecordName))
         eng::log("save: removed the temporary file of an unfinished save");
-    std::string why;
-    FILE* f = RecordStore::openRecordStore(kRecordName, RMS_READ, &why);
-    if (!f) {
+    const std::string path = RecordStore::recordPath(kRecordName);
+    // Nothing past the longest name is ever used.
+    RecordContents rec = RecordStore::readRecordStore(kRecordName, kFixedSize + kMaxNameBytes);
+    saveProblemText.clear();
+    switch (rec.status) {
+    case RecordStatus::Missing:
         eng::log("file isNULL");
-        // Only a missing save means a new player; anything else is in the way.
-        if (std::filesystem::exists(RecordStore::recordPath(kRecordName)))
-            eng::log("save: '%s' is not a regular file (%s): it is no save, and saving is impossible",
-                     RecordStore::recordPath(kRecordName).c_str(), why.c_str());
         return;
+    case RecordStatus::Unreadable:
+        eng::log("file isNULL");
+        eng::log("save: '%s' cannot be read (%s): it is kept as it is, and this game is not saved until it can be read",
+                 path.c_str(), rec.why.c_str());
+        saveProblemText = "the save cannot be read (" + rec.why + ")";
+        return;
+    case RecordStatus::NotAFile:
+        eng::log("file isNULL");
+        eng::log("save: '%s' is not a regular file (%s): it is left alone, and this game is not saved", path.c_str(),
+                 rec.why.c_str());
+        saveProblemText = "the save is not a regular file (" + rec.why + ")";
+        return;
+    case RecordStatus::Read:
+        break;
     }
     eng::log("file isOK");
+    if (rec.bytes.empty()) {
+        // What a power cut can leave of a save: nothing to keep, a new player.
+        eng::log("save: '%s' is empty: a new player", path.c_str());
+        return;
+    }
+    if (rec.bytes.size() < static_cast<size_t>(kFixedSize))
+        eng::log("save: '%s' holds %zu of %ld bytes: the missing fields read as 0", path.c_str(), rec.bytes.size(),
+                 kFixedSize);
+    FILE* f = ::fmemopen(rec.bytes.data(), rec.bytes.size(), "rb");
+    if (!f) {
+        eng::log("save: '%s' cannot be read (no memory): it is kept as it is, and this game is not saved",
+                 path.c_str());
+        saveProblemText = "the save cannot be read (no memory)";
+        return;
+    }
     readRMSFrom(f);
     std::fclose(f);
 }
 
 bool uiRms::writeRMS()
 {
+    // The save that could not be read is the player's progress: never
+    // replace it with this game's.
+    if (!saveProblemText.empty()) return false;
     bool opened = false;
     std::string why;
     bool ok = RecordStore::replaceRecordStore(

@@ -44,6 +44,11 @@ TEST_F(FishingPageTest, PlayWithoutLivesOpensTheStoreOnly)
     EXPECT_EQ(uiData::fishLifeNum, 0);
     EXPECT_EQ(uiData::winCountCurDay, plays + 1);
     EXPECT_TRUE(logged("LayerStorePower"));
+
+    // A press count at its top stays there (no wrap to negative).
+    uiData::winCountCurDay = INT32_MAX;
+    page->startPlay();
+    EXPECT_EQ(uiData::winCountCurDay, INT32_MAX);
 }
 
 TEST_F(FishingPageTest, FullHookInOneFrameLeavesTheFourthFish)

@@ -82,8 +82,12 @@ TEST_F(SavedValueRangesTest, OutOfRangeFieldsAreFixedWithOneLineEach)
         {223, 2147483647, "fishLineM", kTableRows},
         {223, 100000, "fishLineM", kTableRows},
         {223, 20000, "fishLineM", kTableRows},
-        {223, -5, "fishLineM", 0},
+        {223, -5, "fishLineM", 3},
+        {223, 0, "fishLineM", 3}, // a round on line 0 catches nothing
+        {223, 2, "fishLineM", 3},
         {227, 1000000, "fishHookNum", kTableRows},
+        {227, 0, "fishHookNum", 3}, // nor does a hook that holds nothing
+        {227, -1, "fishHookNum", 3},
         {1037, 5, "fishRoleID", 0},
         {1037, -1, "fishRoleID", 0},
         {1037, 3, "fishRoleID", 0}, // on sale but not owned
@@ -133,13 +137,15 @@ TEST_F(SavedValueRangesTest, AnUnknownKindEndsTheCollection)
     }
 }
 
-TEST_F(SavedValueRangesTest, WithoutAPriceTableLineAndHookAreLeftAlone)
+TEST_F(SavedValueRangesTest, WithoutAPriceTableLineAndHookHaveNoTopButTheirFloor)
 {
     std::filesystem::remove(dir / "res" / "data" / "fish_data.json");
     std::vector<unsigned char> bytes = golden;
     writeLE32(bytes, 223, 100);
+    writeLE32(bytes, 227, 0);
     writeSave(bytes);
     uiData::getInstance();
     EXPECT_EQ(uiData::fishLineM, 100);
-    EXPECT_TRUE(saveLines().empty());
+    EXPECT_EQ(uiData::fishHookNum, 3);
+    EXPECT_EQ(saveLines(), std::vector<std::string>{"save: fishHookNum 0 out of range, now 3"});
 }

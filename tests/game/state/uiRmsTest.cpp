@@ -166,7 +166,9 @@ TEST_F(uiRmsTest, StoredNameLengths)
         {INT32_MIN, "", ""},
         {4, "Bob", ""}, // longer than the rest of the file
         {INT32_MAX, "abc", ""},
-        {70000, std::string(70000, 'x'), std::string(70000, 'x')}, // long names are kept whole
+        {1024, std::string(1024, 'x'), std::string(1024, 'x')}, // up to the cap names are kept whole
+        {1025, std::string(1025, 'x'), ""},
+        {100 << 20, std::string(2000, 'x'), ""}, // 100 MiB claimed: not even looked for
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> b(1842 + c.tail.size(), 0);
@@ -174,8 +176,45 @@ TEST_F(uiRmsTest, StoredNameLengths)
         std::copy(c.tail.begin(), c.tail.end(), b.end() - static_cast<long>(c.tail.size()));
         writeSave(b);
         uiData::PlayerName = "old";
+        logLines.clear();
         uiRms::readRMS();
         EXPECT_EQ(uiData::PlayerName, c.expected) << "length " << c.length;
+        EXPECT_EQ(logged("save: the stored name is over 1024 bytes and is dropped"), c.length > 1024)
+            << "length " << c.length;
+    }
+}
+
+// A short save keeps what it holds; what is missing reads as 0, except the
+// line and the hooks, which never go below a new player's. An empty file
+// holds nothing at all: a new player.
+TEST_F(uiRmsTest, ShortSaves)
+{
+    fillDistinctValues();
+    ASSERT_TRUE(uiRms::writeRMS());
+    const auto full = saveBytes();
+    struct Case {
+        size_t size;
+        int coins, lives, line, hooks;
+        bool shortLine;
+    } cases[] = {
+        {0, 1000, 30, 3, 3, false},   {4, 0, 0, 3, 3, true},       {100, 103, 0, 3, 3, true},
+        {226, 103, 12, 3, 3, true},   {227, 103, 12, 17, 3, true}, {231, 103, 12, 17, 9, true},
+        {1841, 103, 12, 17, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        writeSave({full.begin(), full.begin() + static_cast<long>(c.size)});
+        uiData::resetToLoadValues();
+        uiData::getInstance();
+        EXPECT_EQ(uiData::curCoin, c.coins);
+        EXPECT_EQ(uiData::fishLifeNum, c.lives);
+        EXPECT_EQ(uiData::fishLineM, c.line);
+        EXPECT_EQ(uiData::fishHookNum, c.hooks);
+        EXPECT_TRUE(uiRms::saveProblem().empty()) << "a short save is no read error";
+        EXPECT_EQ(logged("save: '" + savePath() + "' is empty: a new player"), c.size == 0);
+        EXPECT_EQ(logged("save: '" + savePath() + "' holds " + std::to_string(c.size) + " of 1842 bytes"), c.shortLine);
+        EXPECT_TRUE(uiRms::writeRMS());
+        logLines.clear();
     }
 }
 
@@ -190,11 +229,6 @@ TEST_F(uiRmsTest, GarbageAndOversizedFilesKeepReadableFields)
     uiRms::readRMS();
     EXPECT_EQ(uiData::curCoin, 4242);
     EXPECT_EQ(uiData::PlayerName.size() <= 2000u, true);
-
-    writeSave({});
-    uiData::curCoin = 55;
-    uiRms::readRMS();
-    EXPECT_EQ(uiData::curCoin, 0);
 }
 
 TEST_F(uiRmsTest, FailedReplaceKeepsTheOldSave)

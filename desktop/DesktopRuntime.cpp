@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 #include "game/app/GameApp.h"
+#include "game/state/uiRms.h"
 #ifdef HOOKLY_HAVE_CURL
 #include "engine/backend/curl/CurlHttpClient.h"
 #endif
@@ -320,6 +321,7 @@ void DesktopRuntime::step(bool draw)
         else
             d->stepWithoutDrawing();
         if (opt_.headless) noteFirstFrame();
+        showSaveNotice();
     }
     for (const Pending& p : afterNext_)
         d->queueInput(p.type, p.id, p.pos);
@@ -567,6 +569,21 @@ void DesktopRuntime::hidePaused()
     if (!paused_) return;
     if (paused_->getParent()) paused_->removeFromParent();
     paused_ = nullptr;
+}
+
+void DesktopRuntime::showSaveNotice()
+{
+    if (saveNoticeSeen_ || uiRms::saveProblem().empty()) return;
+    eng::Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (saveNotice_ && saveNotice_->getParent() == scene) return;
+    // A new scene (the splash gives way to the home) gets a new notice: the
+    // old scene's cleanup took the touch listener of the last one.
+    if (saveNotice_ && saveNotice_->getParent()) saveNotice_->removeFromParent();
+    saveNotice_ = HostOverlay::createNotice(
+        {"YOUR SAVE CANNOT BE READ", "IT IS KEPT AS IT IS", "THIS GAME IS NOT SAVED", "", "TAP TO GO ON"},
+        [this](bool) { saveNoticeSeen_ = true; });
+    scene->addChild(saveNotice_.get(), HostOverlay::kZOrder);
 }
 
 bool DesktopRuntime::screenshot(const std::string& path)

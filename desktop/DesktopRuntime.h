@@ -92,6 +92,9 @@ class DesktopRuntime {
     void showPaused();
     void drawPaused();
     void hidePaused();
+    // Tells the player, once, that the save cannot be read and this game is
+    // not saved; kept above whichever scene runs until it is tapped.
+    void showSaveNotice();
     // Logs the time from construction to the first presented frame, once.
     void noteFirstFrame();
 
@@ -114,6 +117,8 @@ class DesktopRuntime {
 #endif
     std::string saveDir_;
     eng::RefPtr<HostOverlay> paused_;
+    eng::RefPtr<HostOverlay> saveNotice_;
+    bool saveNoticeSeen_ = false;
     bool swallowBackUp_ = false; // the back key's release after it closed a dialog
 
     struct Pending {

@@ -17,11 +17,12 @@ struct Glyph {
     unsigned char rows[5];
 };
 constexpr Glyph kFont[] = {
-    {'A', {2, 5, 7, 5, 5}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'I', {7, 2, 2, 2, 7}},
-    {'K', {5, 5, 6, 5, 5}}, {'N', {6, 5, 5, 5, 5}}, {'O', {7, 5, 5, 5, 7}}, {'P', {6, 5, 6, 4, 4}},
-    {'Q', {7, 5, 5, 7, 1}}, {'R', {6, 5, 6, 5, 5}}, {'S', {7, 4, 7, 1, 7}}, {'T', {7, 2, 2, 2, 2}},
-    {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}}, {'Y', {5, 5, 2, 2, 2}},
-    {'?', {7, 1, 2, 0, 2}},
+    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {7, 4, 4, 4, 7}}, {'D', {6, 5, 5, 5, 6}},
+    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {7, 4, 5, 5, 7}}, {'H', {5, 5, 7, 5, 5}},
+    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
+    {'N', {6, 5, 5, 5, 5}}, {'O', {7, 5, 5, 5, 7}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {7, 5, 5, 7, 1}},
+    {'R', {6, 5, 6, 5, 5}}, {'S', {7, 4, 7, 1, 7}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}},
+    {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'?', {7, 1, 2, 0, 2}},
 };
 
 const Glyph* glyph(char c)
@@ -46,6 +47,13 @@ RefPtr<HostOverlay> HostOverlay::createQuitDialog(std::function<void(bool)> done
 RefPtr<HostOverlay> HostOverlay::createPaused()
 {
     return RefPtr<HostOverlay>(new HostOverlay(Kind::Paused, nullptr));
+}
+
+RefPtr<HostOverlay> HostOverlay::createNotice(std::vector<std::string> lines, std::function<void(bool)> done)
+{
+    RefPtr<HostOverlay> o(new HostOverlay(Kind::Notice, std::move(done)));
+    o->lines_ = std::move(lines);
+    return o;
 }
 
 HostOverlay::HostOverlay(Kind kind, std::function<void(bool)> done) : kind_(kind), done_(std::move(done))
@@ -75,7 +83,9 @@ void HostOverlay::update(float dt)
 
 void HostOverlay::onTouchEnded(Vec2 p)
 {
-    if (kind_ == Kind::Video) {
+    if (kind_ == Kind::Notice) {
+        finish(true);
+    } else if (kind_ == Kind::Video) {
         if (buttonA_.containsPoint(p)) finish(false);
     } else if (buttonA_.containsPoint(p)) {
         finish(true);
@@ -135,6 +145,12 @@ void HostOverlay::draw(Renderer& r, const Affine& m, float opacity)
         rect(r, m, 80, vs.height / 2 - 20, barW * fill, 40, Color3B(250, 200, 40), opacity);
         rect(r, m, buttonA_.origin.x, buttonA_.origin.y, buttonA_.size.width, buttonA_.size.height, dark, opacity);
         text(r, m, "SKIP", buttonA_.getMidX(), buttonA_.getMidY() - 20, 8, white, opacity);
+    } else if (kind_ == Kind::Notice) {
+        const float rowStep = 70, top = vs.height / 2 + rowStep * static_cast<float>(lines_.size()) / 2;
+        rect(r, m, 40, top - rowStep * static_cast<float>(lines_.size()) - 20, vs.width - 80,
+             rowStep * static_cast<float>(lines_.size()) + 60, dark, opacity);
+        for (size_t i = 0; i < lines_.size(); ++i)
+            text(r, m, lines_[i].c_str(), vs.width / 2, top - rowStep * static_cast<float>(i) - 30, 6, white, opacity);
     } else if (kind_ == Kind::Paused) {
         rect(r, m, 60, vs.height / 2 - 110, vs.width - 120, 220, dark, opacity);
         // Two bars, the usual pause sign, above the word.

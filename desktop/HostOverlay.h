@@ -3,12 +3,13 @@
 // running scene (very high z) so they need no assets: the rewarded-video
 // stand-in (a bar that fills in a few seconds, with a skip button) and the
 // quit dialog (yes / no). Both swallow every touch while shown. The paused
-// sign covers the game while the window has lost focus. Text is drawn with a
-// small built-in block font.
+// sign covers the game while the window has lost focus. A notice shows a few
+// lines until it is tapped. Text is drawn with a small built-in block font.
 #include "engine/scene/Node.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class HostOverlay : public eng::Node {
   public:
@@ -20,6 +21,8 @@ class HostOverlay : public eng::Node {
     // Calls done(true) for yes, done(false) for no.
     static eng::RefPtr<HostOverlay> createQuitDialog(std::function<void(bool)> done);
     static eng::RefPtr<HostOverlay> createPaused();
+    // Capital letters and spaces; done(true) once tapped anywhere.
+    static eng::RefPtr<HostOverlay> createNotice(std::vector<std::string> lines, std::function<void(bool)> done);
 
     const char* getTypeName() const override { return "HostOverlay"; }
     void update(float dt) override;
@@ -32,7 +35,7 @@ class HostOverlay : public eng::Node {
     bool isFinished() const { return finished_; }
 
   private:
-    enum class Kind { Video, Quit, Paused };
+    enum class Kind { Video, Quit, Paused, Notice };
     HostOverlay(Kind kind, std::function<void(bool)> done);
     void rect(eng::Renderer& r, const eng::Affine& m, float x, float y, float w, float h, eng::Color3B c, float a);
     void text(eng::Renderer& r, const eng::Affine& m, const char* s, float cx, float y, float cell, eng::Color3B c,
@@ -44,4 +47,5 @@ class HostOverlay : public eng::Node {
     float elapsed_ = 0;
     bool finished_ = false;
     eng::Rect buttonA_, buttonB_; // video: skip; dialog: yes, no
+    std::vector<std::string> lines_;
 };

@@ -383,6 +383,39 @@ TEST_F(Program, ADamagedSaveStartsAPlayableGame)
     EXPECT_GT(d["round"]["catchCount"].GetInt(), 0);    // and the round is catching
 }
 
+// The colour of one pixel of a PNG.
+uint32_t pixelAt(const std::string& path, int x, int y)
+{
+    std::string bytes = slurp(path);
+    auto t =
+        eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path);
+    if (!t || x >= t->getPixelsWide() || y >= t->getPixelsHigh()) return 0;
+    const auto& px = t->getPixels();
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(t->getPixelsWide()) + static_cast<size_t>(x)) * 4;
+    return px[i] | px[i + 1] << 8 | px[i + 2] << 16;
+}
+
+// A save in a loop of links: the game starts, says so once in the log and
+// on screen until tapped, and leaves the link as it was.
+TEST_F(Program, ASaveThatCannotBeReadIsShownUntilTappedAndKept)
+{
+    fs::create_directories(dir_ / "save");
+    fs::create_symlink("hookly_rms_db", dir_ / "save" / "hookly_rms_db");
+    Result r = headless("frames 200\nscreenshot " + p("notice.png") + "\ntap 360 640\nframes 2\nscreenshot " +
+                        p("after.png") + "\nframes 2\nbackground\nframes 2\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string line = "cannot be read (Too many levels of symbolic links)";
+    size_t at = r.output.find(line);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "said once\n" << r.output;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "save" / "hookly_rms_db"));
+    EXPECT_EQ(fs::read_symlink(dir_ / "save" / "hookly_rms_db"), "hookly_rms_db");
+    // The notice's panel covers the middle of the screen, then is gone.
+    const uint32_t panel = 20 | 24 << 8 | 32 << 16;
+    EXPECT_EQ(pixelAt(p("notice.png"), 30, 400), panel);
+    EXPECT_NE(pixelAt(p("after.png"), 30, 400), panel);
+}
+
 TEST_F(Program, UnwritableSaveDirectoryIsLoggedAndPlayGoesOn)
 {
     fs::path file = dir_ / "not_a_dir";

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +136,10 @@ bool Script::parse(const std::string& text, std::vector<ScriptCommand>& out, std
     int n = 0;
     for (std::string line; std::getline(in, line);) {
         ++n;
+        if (line.size() > kMaxLineBytes) {
+            error = "line " + std::to_string(n) + ": longer than " + std::to_string(kMaxLineBytes) + " bytes";
+            return false;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ScriptCommand c;
         bool empty = false;
@@ -144,5 +152,40 @@ bool Script::parse(const std::string& text, std::vector<ScriptCommand>& out, std
         c.line = n;
         out.push_back(c);
     }
+    return true;
+}
+
+bool Script::load(const std::string& path, std::string& text, std::string& error)
+{
+    text.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = std::string("cannot read it: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        error = S_ISDIR(st.st_mode) ? "a folder, not a script" : "not a file or a pipe, not a script";
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::string("cannot read it: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kMaxBytes) {
+            error = "longer than " + std::to_string(kMaxBytes >> 20) + " MiB";
+            ::close(fd);
+            return false;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return true;
 }

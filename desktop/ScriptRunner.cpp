@@ -9,7 +9,6 @@
 #include "game/app/GameApp.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -60,16 +59,13 @@ Node* ScriptRunner::findNode(Node* root, const std::string& path)
 
 int ScriptRunner::runFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "hookly: cannot read script '%s'\n", path.c_str());
+    std::string text, error;
+    if (!Script::load(path, text, error)) {
+        std::fprintf(stderr, "hookly: script '%s': %s\n", path.c_str(), error.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<ScriptCommand> commands;
-    std::string error;
-    if (!Script::parse(text.str(), commands, error)) {
+    if (!Script::parse(text, commands, error)) {
         std::fprintf(stderr, "hookly: script %s: %s\n", path.c_str(), error.c_str());
         return 2;
     }

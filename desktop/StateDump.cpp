@@ -1,6 +1,7 @@
 #include "desktop/StateDump.h"
 
 #include "engine/base/Log.h"
+#include "engine/file/OutputFile.h"
 #include "game/platform/Host.h"
 #include "game/screens/LayerFishHome.h"
 #include "game/state/uiData.h"
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -227,10 +227,10 @@ std::string toJson()
 
 bool write(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << toJson() << '\n';
-    if (!out) {
-        eng::log("dump: cannot write '%s'", path.c_str());
+    std::string text = toJson() + '\n';
+    std::string why;
+    if (!eng::writeWholeFile(path, text.data(), text.size(), why)) {
+        eng::log("dump: cannot write '%s': %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

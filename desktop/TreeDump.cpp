@@ -1,9 +1,9 @@
 #include "desktop/TreeDump.h"
 
 #include "engine/base/Log.h"
+#include "engine/file/OutputFile.h"
 #include "engine/scene/Node.h"
 
-#include <fstream>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -56,10 +56,10 @@ std::string toJson(eng::Node* root)
 
 bool write(eng::Node* root, const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << toJson(root) << '\n';
-    if (!out) {
-        eng::log("tree: cannot write '%s'", path.c_str());
+    std::string text = toJson(root) + '\n';
+    std::string why;
+    if (!eng::writeWholeFile(path, text.data(), text.size(), why)) {
+        eng::log("tree: cannot write '%s': %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

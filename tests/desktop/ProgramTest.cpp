@@ -245,6 +245,29 @@ TEST_F(Program, BadScriptLinesStopWithExitTwoNamingTheLine)
 
 // Where time_t has 32 bits (32-bit arm) the virtual clock ends in 2038: a
 // jump past it is a bad line, not a clock wrapped to 1901.
+// A script that is no script, and output files that do not arrive whole:
+// exit 2 with a message that names the file.
+TEST_F(Program, ScriptInputAndOutputFilesAreChecked)
+{
+    Result folder = runProgram(
+        {exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", p("save"), "--script", dir_.string()}, dir_);
+    EXPECT_EQ(folder.code, 2);
+    EXPECT_NE(folder.output.find("'" + dir_.string() + "': a folder, not a script"), std::string::npos)
+        << folder.output;
+    Result device = runProgram(
+        {exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", p("save"), "--script", "/dev/zero"}, dir_);
+    EXPECT_EQ(device.code, 2);
+    EXPECT_NE(device.output.find("'/dev/zero': not a file or a pipe"), std::string::npos) << device.output;
+
+    // A full disk: every write to /dev/full fails with ENOSPC.
+    for (const char* command : {"screenshot", "tree", "dump"}) {
+        Result r = headless(std::string("frames 2\n") + command + " /dev/full\n");
+        EXPECT_EQ(r.code, 2) << command;
+        EXPECT_NE(r.output.find("line 2: cannot write"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("'/dev/full'"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(Program, AdvanceClockPastTheEndOfTimeIsABadLine)
 {
     if (sizeof(time_t) > 4) GTEST_SKIP() << "64-bit time_t: no script reaches its end";

@@ -1,6 +1,11 @@
 #include "desktop/Script.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Op = ScriptCommand::Op;
 
@@ -82,4 +87,51 @@ TEST(Script, SkipsCommentsAndNamesTheBadLine)
     EXPECT_FALSE(Script::parse("frames 1\nframes 2\nwarp 9\n", out, error));
     EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
     EXPECT_NE(error.find("warp"), std::string::npos);
+}
+
+TEST(Script, ALineOverTheCapIsABadLine)
+{
+    std::vector<ScriptCommand> out;
+    std::string error;
+    std::string path(Script::kMaxLineBytes - 11, 'a');
+    ASSERT_TRUE(Script::parse("frames 1\nscreenshot " + path + "\n", out, error)) << error;
+    EXPECT_FALSE(Script::parse("frames 1\nscreenshot " + path + "a\n", out, error));
+    EXPECT_EQ(error, "line 2: longer than 4096 bytes");
+}
+
+// What may be read as a script: a file or a pipe, up to the size cap.
+TEST(Script, LoadTakesFilesAndPipesUpToTheCapAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hookly_script_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.txt") << "frames 1\n";
+    std::ofstream(dir / "big.txt") << std::string(Script::kMaxBytes + 1, '#');
+    std::ofstream(dir / "full.txt") << std::string(Script::kMaxBytes, '#');
+    struct Case {
+        std::string path;
+        bool ok;
+        std::string error;
+    } cases[] = {
+        {(dir / "ok.txt").string(), true, ""},
+        {(dir / "full.txt").string(), true, ""},
+        {(dir / "big.txt").string(), false, "longer than 4 MiB"},
+        {dir.string(), false, "a folder, not a script"},
+        {"/dev/zero", false, "not a file or a pipe, not a script"},
+        {(dir / "missing.txt").string(), false, "cannot read it: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string text, error;
+        EXPECT_EQ(Script::load(c.path, text, error), c.ok) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    // An endless pipe stops at the cap.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    FILE* endless = ::popen(("exec cat /dev/zero > " + (dir / "fifo").string()).c_str(), "w");
+    std::string text, error;
+    EXPECT_FALSE(Script::load((dir / "fifo").string(), text, error));
+    EXPECT_EQ(error, "longer than 4 MiB");
+    ::pclose(endless);
+    fs::remove_all(dir);
 }

@@ -22,10 +22,10 @@ struct CtxFree {
     void operator()(spng_ctx* c) const { spng_ctx_free(c); }
 };
 
-RefPtr<Texture> refuse(const std::string& name, const char* reason)
+bool refuse(const std::string& name, const char* reason)
 {
     log("picture: refused '%s' (%s)", name.c_str(), reason && *reason ? reason : "unknown error");
-    return nullptr;
+    return false;
 }
 
 } // namespace
@@ -35,8 +35,8 @@ bool DownloadedPicture::hasPngSignature(const unsigned char* data, size_t len)
     return data && len >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
 
-RefPtr<Texture> DownloadedPicture::decode(const unsigned char* data, size_t len, const std::string& name,
-                                          const PictureLimits& limits)
+bool DownloadedPicture::decodePixels(const unsigned char* data, size_t len, const std::string& name,
+                                     const PictureLimits& limits, DecodedPicture& out)
 {
     if (!data || len == 0) return refuse(name, "empty");
     if (len > limits.maxBytes) return refuse(name, "file larger than the cap");
@@ -62,11 +62,29 @@ RefPtr<Texture> DownloadedPicture::decode(const unsigned char* data, size_t len,
     std::vector<unsigned char> rgba(outLen);
     if (int err = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
         return refuse(name, spng_strerror(err));
-    RefPtr<Texture> t =
-        Texture::createWithPixels(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), std::move(rgba), name);
-    if (!t) return refuse(name, "bad dimensions");
+    out.width = static_cast<int>(ihdr.width);
+    out.height = static_cast<int>(ihdr.height);
+    out.rgba = std::move(rgba);
+    return true;
+}
+
+RefPtr<Texture> DownloadedPicture::toTexture(DecodedPicture&& picture, const std::string& name)
+{
+    RefPtr<Texture> t = Texture::createWithPixels(picture.width, picture.height, std::move(picture.rgba), name);
+    if (!t) {
+        refuse(name, "bad dimensions");
+        return nullptr;
+    }
     t->setShortLived(true);
     return t;
+}
+
+RefPtr<Texture> DownloadedPicture::decode(const unsigned char* data, size_t len, const std::string& name,
+                                          const PictureLimits& limits)
+{
+    DecodedPicture picture;
+    if (!decodePixels(data, len, name, limits, picture)) return nullptr;
+    return toTexture(std::move(picture), name);
 }
 
 } // namespace eng

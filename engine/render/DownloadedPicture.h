@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -20,8 +21,21 @@ struct PictureLimits {
     size_t maxPixelBytes; // decoded RGBA size
 };
 
+// Decoded RGBA pixels, row 0 at the top, ready for Texture::createWithPixels.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
 class DownloadedPicture {
   public:
+    // The pixels, or false and one log line as decode gives. Touches no
+    // texture or renderer state, so any thread may call it.
+    static bool decodePixels(const unsigned char* data, size_t len, const std::string& name,
+                             const PictureLimits& limits, DecodedPicture& out);
+    // A short-lived texture of decoded pixels (main thread).
+    static RefPtr<Texture> toTexture(DecodedPicture&& picture, const std::string& name);
     // The RGBA texture, or null and one log line "picture: refused '<name>' (<reason>)".
     static RefPtr<Texture> decode(const unsigned char* data, size_t len, const std::string& name,
                                   const PictureLimits& limits);

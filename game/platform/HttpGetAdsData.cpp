@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+#include "engine/net/PictureWorker.h"
 #include "engine/render/DownloadedPicture.h"
 #include "game/platform/RemoteConfigSettings.h"
 
@@ -15,10 +16,12 @@ bool HttpGetAdsData::isCpiNetworkConnected = false;
 
 namespace {
 
-// Pictures come from the network: PNG only, capped before decoding.
-eng::RefPtr<eng::Texture> decodePicture(const unsigned char* data, size_t len, const std::string& name)
+// Pictures come from the network: PNG only, capped before decoding at what
+// a screen can show of their kind.
+eng::PictureLimits limitsFor(bool icon)
 {
-    return eng::DownloadedPicture::decode(data, len, name, {kMaxImageBytes, kMaxImageSide, kMaxImagePixelBytes});
+    return icon ? eng::PictureLimits{kMaxImageBytes, kMaxIconSide, kMaxIconPixelBytes}
+                : eng::PictureLimits{kMaxImageBytes, kMaxFullPictureSide, kMaxFullPicturePixelBytes};
 }
 
 bool isWebAddress(const std::string& url)
@@ -125,7 +128,7 @@ void HttpGetAdsData::loadCachedPictures()
             return;
         }
         std::vector<unsigned char> bytes = files->getDataFromFile(path);
-        slots[i] = decodePicture(bytes.data(), bytes.size(), path);
+        slots[i] = eng::DownloadedPicture::decode(bytes.data(), bytes.size(), path, limitsFor(&slots == &icons_));
     };
     for (size_t i = 0; i < promotedIds_.size(); ++i) {
         load(icons_, i, "icon_");
@@ -179,26 +182,33 @@ void HttpGetAdsData::requestPicture(const std::string& url, int appId, bool icon
 
 void HttpGetAdsData::onHttpRequestRptImgIcon(int appId, const eng::HttpResponse& response)
 {
-    storePicture(appId, response, icons_, "icon");
+    storePicture(appId, response, true);
 }
 
 void HttpGetAdsData::onHttpRequestRptImgFull(int appId, const eng::HttpResponse& response)
 {
-    storePicture(appId, response, pictures_, "picture");
+    storePicture(appId, response, false);
 }
 
-void HttpGetAdsData::storePicture(int appId, const eng::HttpResponse& response, Slots& slots, const char* kind)
+void HttpGetAdsData::storePicture(int appId, const eng::HttpResponse& response, bool icon)
 {
     if (!response.succeed || response.data.empty()) return;
-    std::string name = std::string("promoted ") + kind + " " + std::to_string(appId);
-    eng::RefPtr<eng::Texture> tex =
-        decodePicture(reinterpret_cast<const unsigned char*>(response.data.data()), response.data.size(), name);
-    if (!tex) return;
+    std::string name = std::string("promoted ") + (icon ? "icon " : "picture ") + std::to_string(appId);
+    std::weak_ptr<HttpGetAdsData*> weak = self_;
+    eng::PictureWorker::shared().decode(response.data, name, limitsFor(icon), [weak, appId, icon](auto tex) {
+        auto self = weak.lock();
+        if (self && tex) (*self)->placePicture(appId, std::move(tex), icon);
+    });
+}
+
+void HttpGetAdsData::placePicture(int appId, eng::RefPtr<eng::Texture> tex, bool icon)
+{
+    Slots& slots = icon ? icons_ : pictures_;
     size_t pos = 0;
     for (size_t i = 0; i < promotedIds_.size(); ++i)
         if (promotedIds_[i] == appId) {
             pos = i;
             break;
         }
-    if (pos < slots.size()) slots[pos] = tex;
+    if (pos < slots.size()) slots[pos] = std::move(tex);
 }

@@ -6,8 +6,8 @@
 // host application provides it); nothing is written to disk. Every failure
 // leaves the state as it was; the game never waits for any of this.
 //
-// All callbacks run on the main thread (through the engine's HTTP client),
-// so nothing here locks.
+// All callbacks run on the main thread (through the engine's HTTP client and
+// picture worker), so nothing here locks.
 #include "engine/base/Ref.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Texture.h"
@@ -65,7 +65,9 @@ class HttpGetAdsData {
     void GetHttpImgAll();
     void onHttpRequestRptImgIcon(int appId, const eng::HttpResponse& response);
     void onHttpRequestRptImgFull(int appId, const eng::HttpResponse& response);
-    void storePicture(int appId, const eng::HttpResponse& response, Slots& slots, const char* kind);
+    // Decoded on the picture worker; placed on the main thread.
+    void storePicture(int appId, const eng::HttpResponse& response, bool icon);
+    void placePicture(int appId, eng::RefPtr<eng::Texture> tex, bool icon);
     void requestPicture(const std::string& url, int appId, bool icon);
     const AppDataInfo* findApp(int appId) const;
 

@@ -20,6 +20,14 @@ inline constexpr size_t kMaxDocumentBytes = 64 * 1024;
 inline constexpr size_t kMaxImageBytes = 2u << 20;
 inline constexpr int kMaxImageSide = 2048; // pixels; larger images are refused before decoding
 inline constexpr size_t kMaxImagePixelBytes = size_t(kMaxImageSide) * kMaxImageSide * 4;
+// What a promotion screen can show, and so all that is kept: an icon of at
+// most 512 × 512 pixels, a full-screen picture no bigger than the tallest
+// design screen (720 × 1520 points) in either orientation. Larger pictures
+// are refused before decoding (16 MiB each at the general cap).
+inline constexpr int kMaxIconSide = 512;
+inline constexpr size_t kMaxIconPixelBytes = size_t(kMaxIconSide) * kMaxIconSide * 4;
+inline constexpr int kMaxFullPictureSide = 1520;
+inline constexpr size_t kMaxFullPicturePixelBytes = size_t(720) * 1520 * 4;
 inline constexpr size_t kMaxAppRecords = 64;
 inline constexpr size_t kMaxTextLength = 2048;
 

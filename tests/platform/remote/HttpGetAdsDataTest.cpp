@@ -306,3 +306,29 @@ TEST_F(HttpGetAdsDataTest, PicturesThatAreNotPngAreRefusedWithALogLine)
     EXPECT_EQ(logged("picture: refused 'promoted picture 5' (not a PNG)"), 1);
     EXPECT_EQ(logged("picture: refused 'promoted icon 5' (not a PNG)"), 1);
 }
+
+// Only what a promotion screen can show is kept: icons up to 512 pixels a
+// side, full pictures up to the tallest design screen in either orientation.
+TEST_F(HttpGetAdsDataTest, PicturesLargerThanAScreenShowsAreRefused)
+{
+    const std::string b = server.base();
+    server.route(kConfigPath, document(3, "5, 6, 0, 0, 0",
+                                       {record(5, b + "/full720x1520.png", b + "/icon512.png"),
+                                        record(6, b + "/full1520x1520.png", b + "/icon513.png")}));
+    server.route("/full720x1520.png", png(720, 1520));
+    server.route("/icon512.png", png(512, 512));
+    server.route("/full1520x1520.png", png(1520, 1520));
+    server.route("/icon513.png", png(513, 4));
+
+    HttpGetAdsData ads;
+    ads.GetHttpConfig();
+    ASSERT_TRUE(
+        pumpUntil([&] { return server.totalHits() == 5 && ads.getPictureTexture(0) && ads.getIconTexture(0); }));
+    pumpFor(200);
+    EXPECT_EQ(ads.getPictureTexture(0)->getPixelsHigh(), 1520);
+    EXPECT_EQ(ads.getIconTexture(0)->getPixelsWide(), 512);
+    EXPECT_EQ(ads.getPictureTexture(1), nullptr);
+    EXPECT_EQ(ads.getIconTexture(1), nullptr);
+    EXPECT_EQ(logged("picture: refused 'promoted picture 6' (decoded size larger than the cap)"), 1);
+    EXPECT_EQ(logged("picture: refused 'promoted icon 6'"), 1);
+}

@@ -75,13 +75,15 @@ void HttpGetAdsData::loadNativeCofigData()
     if (!fs::is_regular_file(path, ec)) return;
     auto size = fs::file_size(path, ec);
     if (ec || size > kMaxDocumentBytes) {
-        eng::log("get json data err!");
+        eng::log("get json data err! (cached copy: %s)",
+                 ec ? ec.message().c_str() : ("larger than " + std::to_string(kMaxDocumentBytes) + " bytes").c_str());
         return;
     }
     bool ok = false;
     std::vector<unsigned char> bytes = eng::FileUtils::getInstance()->getDataFromFile(path, &ok);
-    if (!ok || !parseConfig(reinterpret_cast<const char*>(bytes.data()), bytes.size(), Mode::Cached))
-        eng::log("get json data err!");
+    std::string why = "cannot be read";
+    if (!ok || !parseConfig(reinterpret_cast<const char*>(bytes.data()), bytes.size(), Mode::Cached, why))
+        eng::log("get json data err! (cached copy: %s)", why.c_str());
 }
 
 void HttpGetAdsData::GetHttpConfig()
@@ -92,10 +94,10 @@ void HttpGetAdsData::GetHttpConfig()
     });
 }
 
-bool HttpGetAdsData::parseConfig(const char* data, size_t len, Mode mode)
+bool HttpGetAdsData::parseConfig(const char* data, size_t len, Mode mode, std::string& why)
 {
     RemoteConfigDocument doc;
-    if (!RemoteConfigDocument::parse(data, len, doc)) return false;
+    if (!RemoteConfigDocument::parse(data, len, doc, &why)) return false;
 
     currentVersion_ = doc.version;
     switches_ = doc.switches;
@@ -139,8 +141,9 @@ void HttpGetAdsData::loadCachedPictures()
 void HttpGetAdsData::onHttpRequestRptConfig(const eng::HttpResponse& response)
 {
     if (!response.succeed) return;
-    if (!parseConfig(response.data.data(), response.data.size(), Mode::Live)) {
-        eng::log("get json data err!");
+    std::string why;
+    if (!parseConfig(response.data.data(), response.data.size(), Mode::Live, why)) {
+        eng::log("get json data err! (download: %s)", why.c_str());
         return;
     }
     isCpiNetworkConnected = true;

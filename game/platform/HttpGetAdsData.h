@@ -58,8 +58,9 @@ class HttpGetAdsData {
     enum class Mode { Cached, Live };
     using Slots = std::vector<eng::RefPtr<eng::Texture>>;
 
-    // Applies the document in `data`; false (state unchanged) when it is bad.
-    bool parseConfig(const char* data, size_t len, Mode mode);
+    // Applies the document in `data`; false (state unchanged, `why` says
+    // what is wrong) when it is bad.
+    bool parseConfig(const char* data, size_t len, Mode mode, std::string& why);
     void loadCachedPictures();
     void onHttpRequestRptConfig(const eng::HttpResponse& response);
     void GetHttpImgAll();

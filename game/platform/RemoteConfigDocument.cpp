@@ -3,6 +3,7 @@
 #include "game/platform/RemoteConfigSettings.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 namespace {
 
@@ -52,17 +53,27 @@ bool record(const Value& v, AppDataInfo& out)
 
 } // namespace
 
-bool RemoteConfigDocument::parse(const char* data, size_t len, RemoteConfigDocument& out)
+bool RemoteConfigDocument::parse(const char* data, size_t len, RemoteConfigDocument& out, std::string* why)
 {
-    if (!data || len == 0 || len > RemoteConfigSettings::kMaxDocumentBytes) return false;
+    auto refuse = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (!data || len == 0) return refuse("empty");
+    if (len > RemoteConfigSettings::kMaxDocumentBytes)
+        return refuse("larger than " + std::to_string(RemoteConfigSettings::kMaxDocumentBytes) + " bytes");
     rapidjson::Document doc;
     // Iterative: a deeply nested hostile document must not exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(data, len);
-    if (doc.HasParseError() || !doc.IsArray() || doc.Size() < kFirstRecord) return false;
-    if (doc.Size() - kFirstRecord > RemoteConfigSettings::kMaxAppRecords) return false;
-    if (!intArray(doc[kVersionRow], 1 + 5) || !intArray(doc[kPromotedRow], kIdsPerRow) ||
-        !intArray(doc[kSecondRow], kIdsPerRow))
-        return false;
+    if (doc.HasParseError())
+        return refuse(std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
+                      std::to_string(doc.GetErrorOffset()));
+    if (!doc.IsArray() || doc.Size() < kFirstRecord) return refuse("not an array of at least 4 entries");
+    if (doc.Size() - kFirstRecord > RemoteConfigSettings::kMaxAppRecords)
+        return refuse("more than " + std::to_string(RemoteConfigSettings::kMaxAppRecords) + " app records");
+    if (!intArray(doc[kVersionRow], 1 + 5)) return refuse("entry 1 is not a version and five integer switches");
+    if (!intArray(doc[kPromotedRow], kIdsPerRow)) return refuse("entry 2 is not five integer ids");
+    if (!intArray(doc[kSecondRow], kIdsPerRow)) return refuse("entry 3 is not five integer ids");
 
     RemoteConfigDocument parsed;
     parsed.version = doc[kVersionRow][0].GetInt();
@@ -72,7 +83,10 @@ bool RemoteConfigDocument::parse(const char* data, size_t len, RemoteConfigDocum
     parsed.secondIds = positiveIds(doc[kSecondRow]);
     for (SizeType i = kFirstRecord; i < doc.Size(); ++i) {
         AppDataInfo app;
-        if (!record(doc[i], app)) return false;
+        if (!record(doc[i], app))
+            return refuse("entry " + std::to_string(i) +
+                          " is not an app record (two integers, then four or five texts of at most " +
+                          std::to_string(RemoteConfigSettings::kMaxTextLength) + " bytes)");
         parsed.apps.push_back(std::move(app));
     }
     out = std::move(parsed);

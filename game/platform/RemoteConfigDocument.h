@@ -33,6 +33,7 @@ struct RemoteConfigDocument {
     std::vector<AppDataInfo> apps;
 
     // False, leaving `out` untouched, when the text is not JSON, the root is
-    // not an array, or any value read has the wrong type or is out of bounds.
-    static bool parse(const char* text, size_t len, RemoteConfigDocument& out);
+    // not an array, or any value read has the wrong type or is out of bounds;
+    // *why (when given) then says which.
+    static bool parse(const char* text, size_t len, RemoteConfigDocument& out, std::string* why = nullptr);
 };

@@ -210,24 +210,42 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
         manyRecords += "," + record(100 + i, "", "");
     std::string tooBig = document(9, "5,0,0,0,0", {record(5, std::string(70000, 'a'), "")});
 
+    // Each refusal names what is wrong.
     struct Case {
         const char* name;
         LoopbackHttpServer::Route reply;
         bool jsonError;
+        std::string reason = "";
     } cases[] = {
-        {"not JSON", {200, "[0,[1,2"}, true},
-        {"root is an object", {200, "{\"a\":1}"}, true},
-        {"root too short", {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5]]"}, true},
-        {"short version row", {200, "[0,[1,2,3],[1,2,3,4,5],[1,2,3,4,5]]"}, true},
-        {"fractional version", {200, "[0,[1.5,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5]]"}, true},
-        {"text among the ids", {200, "[0,[1,2,3,4,5,6],[1,\"2\",3,4,5],[1,2,3,4,5]]"}, true},
-        {"short record", {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5],[5,1,\"m\",\"f\",\"i\"]]"}, true},
+        {"not JSON", {200, "[0,[1,2"}, true, "not JSON: "},
+        {"root is an object", {200, "{\"a\":1}"}, true, "not an array of at least 4 entries"},
+        {"root too short", {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5]]"}, true, "not an array of at least 4 entries"},
+        {"short version row",
+         {200, "[0,[1,2,3],[1,2,3,4,5],[1,2,3,4,5]]"},
+         true,
+         "entry 1 is not a version and five integer switches"},
+        {"fractional version",
+         {200, "[0,[1.5,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5]]"},
+         true,
+         "entry 1 is not a version and five integer switches"},
+        {"text among the ids",
+         {200, "[0,[1,2,3,4,5,6],[1,\"2\",3,4,5],[1,2,3,4,5]]"},
+         true,
+         "entry 2 is not five integer ids"},
+        {"short record",
+         {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5],[5,1,\"m\",\"f\",\"i\"]]"},
+         true,
+         "entry 4 is not an app record"},
         {"package name not text",
          {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5],[5,1,\"m\",\"f\",\"i\",\"n\",7]]"},
-         true},
-        {"too many records", {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5]" + manyRecords + "]"}, true},
-        {"deep nesting", {200, deep}, true},
-        {"oversized document", {200, tooBig}, true},
+         true,
+         "entry 4 is not an app record"},
+        {"too many records",
+         {200, "[0,[1,2,3,4,5,6],[1,2,3,4,5],[1,2,3,4,5]" + manyRecords + "]"},
+         true,
+         "more than 64 app records"},
+        {"deep nesting", {200, deep}, true, "not JSON: "},
+        {"oversized document", {200, tooBig}, true, "larger than 65536 bytes"},
         {"missing document", {404, "nope"}, false},
     };
     for (const Case& c : cases) {
@@ -237,6 +255,7 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
         int hitsBefore = server.totalHits();
         int errorsBefore = logged(kJsonError);
         int httpBefore = logged("http: GET");
+        int reasonBefore = logged("get json data err! (download: " + c.reason);
 
         HttpGetAdsData ads;
         ads.loadNativeCofigData();
@@ -253,6 +272,9 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
         EXPECT_EQ(server.totalHits() - hitsBefore, 1); // no picture requests
         EXPECT_EQ(readFile(dir / "config_2010.json"), cached);
         EXPECT_EQ(logged(kJsonError) - errorsBefore, c.jsonError ? 1 : 0);
+        if (c.jsonError) {
+            EXPECT_EQ(logged("get json data err! (download: " + c.reason) - reasonBefore, 1);
+        }
     }
 
     // A damaged cached copy is refused the same way.
@@ -261,6 +283,7 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
     int errorsBefore = logged(kJsonError);
     ads.loadNativeCofigData();
     EXPECT_EQ(logged(kJsonError) - errorsBefore, 1);
+    EXPECT_EQ(logged("get json data err! (cached copy: not JSON: "), 1);
     EXPECT_EQ(ads.getCachedVersion(), -1);
     EXPECT_EQ(ads.getTextureSlotCount(), 0u);
 }

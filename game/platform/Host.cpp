@@ -1,16 +1,20 @@
 #include "game/platform/Host.h"
 
+#include <deque>
 #include <mutex>
 
 namespace {
 Host* g_host = nullptr;
 std::mutex g_mutex; // guards the call list and the handler
-std::vector<HostBridge::Call> g_calls;
+std::deque<HostBridge::Call> g_calls;
 HostBridge::RewardHandler g_handler;
 
 void record(const char* method, std::string arg = {})
 {
     std::lock_guard<std::mutex> lock(g_mutex);
+    // A long session asks for videos thousands of times: only the latest
+    // calls are kept, so the record never grows with play time.
+    if (g_calls.size() == HostBridge::kMaxRecordedCalls) g_calls.pop_front();
     g_calls.push_back({method, std::move(arg)});
 }
 } // namespace
@@ -84,7 +88,7 @@ void setRewardHandler(RewardHandler handler)
 std::vector<Call> calls()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_calls;
+    return {g_calls.begin(), g_calls.end()};
 }
 
 void clearCalls()

@@ -80,7 +80,9 @@ void setRewardHandler(RewardHandler handler);
 extern std::atomic<int> pendingRewardResult; // -1 none, 0 failed, 1 ok
 extern std::atomic<int> pendingRewardId;     // -1 none
 
-// Every call made so far, in order (a copy, safe from any thread).
+// The calls made so far, in order, the latest kMaxRecordedCalls of them (a
+// copy, safe from any thread).
+constexpr size_t kMaxRecordedCalls = 1000;
 std::vector<Call> calls();
 void clearCalls();
 

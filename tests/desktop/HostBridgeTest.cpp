@@ -26,6 +26,18 @@ TEST(HostBridge, RecordsCallsInOrderAndForwardsToTheHost)
     HostBridge::clearCalls();
 }
 
+TEST(HostBridge, TheCallRecordKeepsOnlyTheLatestCalls)
+{
+    HostBridge::clearCalls();
+    for (size_t i = 0; i < HostBridge::kMaxRecordedCalls + 5; ++i)
+        HostBridge::showRewardAd(static_cast<int>(i));
+    auto calls = HostBridge::calls();
+    ASSERT_EQ(calls.size(), HostBridge::kMaxRecordedCalls);
+    EXPECT_EQ(calls.front().arg, "5");
+    EXPECT_EQ(calls.back().arg, std::to_string(HostBridge::kMaxRecordedCalls + 4));
+    HostBridge::clearCalls();
+}
+
 TEST(HostBridge, RewardOutcomeCrossesThreads)
 {
     DesktopHost host(false);

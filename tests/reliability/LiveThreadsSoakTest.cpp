@@ -106,16 +106,27 @@ TEST(SoakTest, RealClockThreadAndNetworkWorkersRunAlongThePlay)
         ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    // At least three wall-clock seconds, and every picture fetched.
+    // Until every picture is fetched and decoded and a round has been
+    // played, then two more wall-clock seconds for the clock thread.
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    auto ready = [&] {
+        const std::string sofar = slurp(log);
+        return server.totalHits() >= 7 && sofar.find("round end:") != std::string::npos &&
+               sofar.find("picture: refused 'promoted picture 7'") != std::string::npos &&
+               sofar.find("picture: refused 'promoted icon 7'") != std::string::npos;
+    };
     int status = 0;
     bool ended = false;
-    while (!(server.totalHits() >= 7 && elapsed() > std::chrono::seconds(3)) && elapsed() < std::chrono::seconds(240))
-        if ((ended = ::waitpid(pid, &status, WNOHANG) == pid))
-            break;
-        else
+    auto runFor = [&](auto done) {
+        while (!ended && !done() && elapsed() < std::chrono::seconds(240)) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    runFor(ready);
+    const auto readyAt = elapsed();
+    runFor([&] { return elapsed() > readyAt + std::chrono::seconds(2); });
     if (!ended) {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, &status, 0);

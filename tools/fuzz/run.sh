@@ -20,6 +20,8 @@ for t in $all; do
   if [ -z "$want" ] || echo " $want " | grep -q " $name "; then targets="$targets fuzz_$name"; fi
 done
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
+  # Offline, the picture fuzzer falls back to the installed decoder (CMake warns).
+  case " $targets " in *" fuzz_picture "*) "$here/fetch-sources.sh" "$root/build/fuzz/src" || true ;; esac
   cmake --preset fuzz -S "$root" >/dev/null
   cmake --build "$root/build/fuzz" -j "${FUZZ_JOBS:-6}" --target hookly_content $targets
 fi

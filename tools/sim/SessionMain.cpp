@@ -110,7 +110,9 @@ int runSession(const SessionArgs& args)
     SimBot bot(runtime, args.config, stdout);
     int code = bot.play();
     runtime.finish();
-    std::printf("end %ld %ld %ld %s\n", bot.rounds(), bot.videos(), bot.playedSeconds(), SimBot::stateLine().c_str());
+    if (code == 0)
+        std::printf("end %ld %ld %ld %s\n", bot.rounds(), bot.videos(), bot.playedSeconds(),
+                    SimBot::stateLine().c_str());
     std::fflush(stdout);
     return code;
 }

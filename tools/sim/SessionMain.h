@@ -16,7 +16,7 @@ struct SessionArgs {
 
 // Parses the arguments after "session"; false with a message in `error`.
 bool parseSessionArgs(int argc, char** argv, SessionArgs& out, std::string& error);
-// Exit code: 0, 1 (could not start), 3 (the game got stuck).
+// Exit code: 0, 1 (could not start), SimBot::kStuck, SimBot::kInterrupted.
 int runSession(const SessionArgs& args);
 // "YYYY-MM-DD HH:MM:SS" of t in UTC (the simulator runs with TZ=UTC).
 std::string formatClock(time_t t);

@@ -34,8 +34,12 @@ constexpr float kMaxSteer = 24.0f;
 constexpr float kFingerY = 300.0f;
 // Rounds between two aquarium collections of a policy that watches videos.
 constexpr long kCollectEvery = 10;
-// Simulated time without a round or a screen change that counts as stuck.
-constexpr long kStuckFrames = 10L * 60 * kFramesPerSecond;
+// Simulated time without a cast that counts as stuck, whatever popups the
+// bot answers meanwhile (a popup that comes back after every tap is stuck
+// too); and the time past its minutes a session may take to finish its
+// last round before it counts as stuck.
+constexpr long kStuckFrames = 5L * 60 * kFramesPerSecond;
+constexpr long kOvertimeFrames = 10L * 60 * kFramesPerSecond;
 
 // Screens the bot answers, by class name; pages of the home are not among
 // them (the aquarium and the settings count only when opened over the
@@ -112,15 +116,26 @@ int SimBot::play()
         return 1;
     }
     HostBridge::clearCalls();
-    while (!done_ && stuckReason_.empty())
+    const long budget = static_cast<long>(cfg_.minutes) * 60 * kFramesPerSecond + kOvertimeFrames;
+    while (!done_ && stuckReason_.empty() && !rt_.quitRequested()) {
         frame();
+        if (frames_ >= budget && !done_) stuckReason_ = "the session's frame budget is spent";
+    }
     releaseFinger();
     std::fclose(csv_);
     csv_ = nullptr;
     if (!stuckReason_.empty()) {
-        std::fprintf(stderr, "hookly-sim: session %d of seed %u stuck after %ld frames: %s\n", cfg_.session,
-                     cfg_.runSeed, frames_, stuckReason_.c_str());
-        return 3;
+        const std::string screen = describeScreen();
+        std::fprintf(stderr, "hookly-sim: session %d of seed %u stuck after %ld frames: %s; screen: %s\n", cfg_.session,
+                     cfg_.runSeed, frames_, stuckReason_.c_str(), screen.c_str());
+        std::fprintf(progress_, "stuck %ld %s; screen: %s\n", frames_, stuckReason_.c_str(), screen.c_str());
+        std::fflush(progress_);
+        return kStuck;
+    }
+    if (!done_) {
+        std::fprintf(progress_, "interrupted %ld\n", frames_);
+        std::fflush(progress_);
+        return kInterrupted;
     }
     return 0;
 }
@@ -136,7 +151,7 @@ void SimBot::frame()
         roundPending_ = true;
         settle_ = 0;
         steer(*page);
-        lastProgressFrame_ = frames_;
+        lastCastFrame_ = frames_;
         return;
     }
     releaseFinger();
@@ -145,8 +160,32 @@ void SimBot::frame()
         return;
     }
     decide();
-    if (frames_ - lastProgressFrame_ > kStuckFrames && stuckReason_.empty())
-        stuckReason_ = "no round and no screen to answer";
+    if (frames_ - lastCastFrame_ > kStuckFrames && !done_ && stuckReason_.empty())
+        stuckReason_ = "no cast for " + std::to_string(kStuckFrames / kFramesPerSecond / 60) + " simulated minutes";
+}
+
+std::string SimBot::describeScreen() const
+{
+    std::string out;
+    Node* scene = Director::getInstance()->getRunningScene();
+    if (Node* popup = scene ? topPopup(scene) : nullptr) {
+        out = popup->getTypeName();
+        if (is(popup, "LayerTeach") && !LayerTeach::vecTouchRects.empty()) {
+            const eng::Rect& r = LayerTeach::vecTouchRects.front();
+            out += " (spotlight at " + std::to_string(static_cast<int>(r.getMidX())) + "," +
+                   std::to_string(static_cast<int>(r.getMidY())) + ")";
+        }
+        out += " over ";
+    }
+    if (!LayerFishHome::fishHomeInstance)
+        out += "the splash";
+    else
+        out += "home page " + std::to_string(LayerFishHome::curPageIndex);
+    const LayerFishing* page = LayerFishing::instance();
+    out += page && page->getRoundState() != LayerFishing::kIdle ? ", a round under way" : ", no round";
+    out += "; last tap at " + std::to_string(static_cast<int>(lastTap_.x)) + "," +
+           std::to_string(static_cast<int>(lastTap_.y)) + "; state " + stateLine();
+    return out;
 }
 
 void SimBot::decide()
@@ -157,7 +196,6 @@ void SimBot::decide()
         if (handlePopup(popup)) {
             cooldown_ = kReactFrames;
             settle_ = 0;
-            lastProgressFrame_ = frames_;
         }
         return;
     }
@@ -259,7 +297,6 @@ bool SimBot::buyUpgrade(LayerFishing& page)
     if (!b || !b->isEnabled()) return false;
     tap(b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2)));
     cooldown_ = kReactFrames;
-    lastProgressFrame_ = frames_;
     return true;
 }
 
@@ -325,6 +362,7 @@ void SimBot::answerVideos()
 
 void SimBot::tap(Vec2 p)
 {
+    lastTap_ = p;
     rt_.queueNow(Input::TouchDown, 0, p);
     rt_.queueAfterNextFrame(Input::TouchUp, 0, p);
 }
@@ -373,6 +411,6 @@ void SimBot::writeRow()
     row.videos = cfg_.videoBase + videos_;
     row.roundScore = page ? page->getRoundScore() : 0;
     std::fprintf(csv_, "%s\n", row.toCsv().c_str());
-    std::fprintf(progress_, "round %ld\n", row.round);
+    std::fprintf(progress_, "round %ld %ld\n", row.round, playedSeconds());
     std::fflush(progress_);
 }

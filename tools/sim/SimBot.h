@@ -35,8 +35,10 @@ struct SessionConfig {
 class SimBot {
   public:
     SimBot(DesktopRuntime& runtime, const SessionConfig& config, std::FILE* progress);
-    // Plays the session; 0, or 3 with a message on stderr when the game got
-    // stuck (no round and no screen change for many simulated minutes).
+    // Plays the session: 0; kStuck with a message on stderr and a "stuck"
+    // line when no cast came for minutes (popups answered or not) or the
+    // frame budget is spent; kInterrupted on SIGINT/SIGTERM.
+    static constexpr int kStuck = 3, kInterrupted = 4;
     int play();
 
     long rounds() const { return rounds_; }
@@ -57,6 +59,8 @@ class SimBot {
     bool tapChild(eng::Node* under, const char* name);
     void writeRow();
     bool sessionOver() const;
+    // The top screen, the home page, the round and the last tap, for a report.
+    std::string describeScreen() const;
     static eng::Node* topPopup(eng::Node* scene);
 
     DesktopRuntime& rt_;
@@ -73,7 +77,8 @@ class SimBot {
     bool done_ = false;
     bool startReported_ = false;
     bool aquariumCollected_ = false;
-    long lastProgressFrame_ = 0;
+    long lastCastFrame_ = 0;
+    eng::Vec2 lastTap_;
     long roundsSinceCollect_ = 0;
     bool fingerDown_ = false;
     float fingerX_ = 0;

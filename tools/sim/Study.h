@@ -13,6 +13,7 @@
 struct StudyVariant {
     std::string label;     // folder and legend name
     std::string tableFile; // empty: the price table of the built resources
+    std::string tableText; // when not empty: the table to play, written into the variant's folder
 };
 
 struct StudyOptions {
@@ -26,6 +27,8 @@ struct StudyOptions {
     int days = 7;
     int jobs = 1;
     bool progress = true;
+    std::string commandLine; // recorded in study.txt
+    std::string reference;   // label of the variant the others are compared with; empty: none
 };
 
 struct StudyResult {
@@ -34,7 +37,8 @@ struct StudyResult {
     long sessions = 0;
     long rounds = 0;
     double wallSeconds = 0;
-    double cpuSeconds = 0; // user + system time of every session process
+    double cpuSeconds = 0;    // user + system time of every session process
+    bool interrupted = false; // SIGINT or SIGTERM: the CSVs end early
     std::vector<std::string> failures;
 };
 
@@ -47,5 +51,16 @@ struct SessionSlot {
 // spread over 08:00–22:00 with a seeded jitter.
 std::vector<SessionSlot> sessionSchedule(const Policy& policy, int days, time_t runStart, unsigned seed);
 
-// Runs the study, writes the CSVs and study.txt under outDir.
+// Makes `dir` an empty folder for a new study: creates it, or empties one
+// that holds an earlier study (it has a study.txt); refuses anything else.
+bool claimOutputFolder(const std::string& dir, std::string& error);
+
+// The game's seed for a session of a run: distinct streams for every run
+// and session (a hash, not seed × 1000 + session, which overlap).
+unsigned sessionGameSeed(unsigned runSeed, size_t session);
+
+// Runs the study, writes the CSVs and study.txt under outDir (which
+// claimOutputFolder prepared). study.txt says "state running" from the
+// start and "state complete" or "state interrupted" at the end. SIGINT and
+// SIGTERM stop the sessions under way; the study waits for every one.
 StudyResult runStudy(const StudyOptions& options);

@@ -42,6 +42,8 @@ bool parseSessionArgs(int argc, char** argv, SessionArgs& out, std::string& erro
             out.tableDir = v;
         else if (a == "--csv")
             c.csvPath = v;
+        else if (a == "--carry")
+            c.carryPath = v;
         else if (a == "--policy")
             policy = v;
         else if (!num) {

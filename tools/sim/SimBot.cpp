@@ -116,6 +116,14 @@ int SimBot::play()
         return 1;
     }
     HostBridge::clearCalls();
+    if (std::FILE* carry = cfg_.carryPath.empty() ? nullptr : std::fopen(cfg_.carryPath.c_str(), "r")) {
+        char line[512] = "";
+        if (std::fgets(line, sizeof line, carry)) {
+            line[std::strcspn(line, "\n")] = '\0';
+            if (!RoundRow::fromCsv(line, since_)) since_ = RoundRow();
+        }
+        std::fclose(carry);
+    }
     const long budget = static_cast<long>(cfg_.minutes) * 60 * kFramesPerSecond + kOvertimeFrames;
     while (!done_ && stuckReason_.empty() && !rt_.quitRequested()) {
         frame();
@@ -124,6 +132,10 @@ int SimBot::play()
     releaseFinger();
     std::fclose(csv_);
     csv_ = nullptr;
+    if (std::FILE* carry = cfg_.carryPath.empty() ? nullptr : std::fopen(cfg_.carryPath.c_str(), "w")) {
+        std::fprintf(carry, "%s\n", since_.toCsv().c_str());
+        std::fclose(carry);
+    }
     if (!stuckReason_.empty()) {
         const std::string screen = describeScreen();
         std::fprintf(stderr, "hookly-sim: session %d of seed %u stuck after %ld frames: %s; screen: %s\n", cfg_.session,
@@ -145,7 +157,12 @@ void SimBot::frame()
     rt_.runFrames(1);
     ++frames_;
     answerVideos();
-    if (LayerFishing* page = LayerFishing::instance(); page && page->getRoundState() != LayerFishing::kIdle) {
+    trackCoins();
+    LayerFishing* current = LayerFishing::instance();
+    const int state = current ? current->getRoundState() : LayerFishing::kIdle;
+    if (lastRoundState_ == LayerFishing::kRising && state != LayerFishing::kRising) noteRoundEnd(*current);
+    lastRoundState_ = state;
+    if (LayerFishing* page = current; page && state != LayerFishing::kIdle) {
         // However the cast began (the play button, or the tutorial's
         // spotlight over it), a row follows once it is collected.
         roundPending_ = true;
@@ -162,6 +179,67 @@ void SimBot::frame()
     decide();
     if (frames_ - lastCastFrame_ > kStuckFrames && !done_ && stuckReason_.empty())
         stuckReason_ = "no cast for " + std::to_string(kStuckFrames / kFramesPerSecond / 60) + " simulated minutes";
+}
+
+void SimBot::trackCoins()
+{
+    std::vector<const Node*> now;
+    if (LayerFishHome* home = LayerFishHome::fishHomeInstance)
+        for (const auto& c : home->getChildren())
+            if (c->getName() == "ExpCoin") now.push_back(c.get());
+    for (const Node* n : now)
+        if (std::none_of(flights_.begin(), flights_.end(), [n](const auto& f) { return f.first == n; }))
+            flights_.push_back({n, nextPayout_});
+    std::vector<Payout> landed;
+    for (size_t i = flights_.size(); i-- > 0;)
+        if (std::find(now.begin(), now.end(), flights_[i].first) == now.end()) {
+            landed.push_back(flights_[i].second);
+            flights_.erase(flights_.begin() + static_cast<long>(i));
+        }
+    const long long coins = uiData::curCoin;
+    const long long delta = lastCoins_ < 0 ? 0 : coins - lastCoins_;
+    lastCoins_ = coins;
+    if (delta > 0)
+        credit(landed.empty() ? Payout{} : landed.back(), delta);
+    else if (delta < 0 && nextSpend_ != Spend::None)
+        (nextSpend_ == Spend::Line ? since_.spentLine : since_.spentHook) -= delta;
+    else if (delta < 0)
+        since_.incomeOther += delta;
+}
+
+void SimBot::credit(const Payout& payout, long long coins)
+{
+    const long long video = payout.source == Source::Video ? coins : coins * payout.videoTenths / 10;
+    since_.incomeVideo += video;
+    const long long rest = coins - video;
+    switch (payout.source) {
+    case Source::Catch:
+        since_.incomeCatch += rest;
+        break;
+    case Source::NewFish:
+        since_.incomeNewFish += rest;
+        break;
+    case Source::Aquarium:
+        since_.incomeAquarium += rest;
+        break;
+    case Source::Video:
+        break;
+    case Source::Other:
+        since_.incomeOther += rest;
+        break;
+    }
+}
+
+void SimBot::noteRoundEnd(LayerFishing& page)
+{
+    since_.catches = page.getCatchCount();
+    const eng::Node* sea = page.getSeaContainer();
+    if (page.getCatchCount() >= uiData::fishHookNum)
+        since_.endReason = "full";
+    else if (sea && sea->getPositionY() <= 1280.0f)
+        since_.endReason = "surface";
+    else
+        since_.endReason = "bitten";
 }
 
 std::string SimBot::describeScreen() const
@@ -215,7 +293,8 @@ void SimBot::decide()
             return;
         }
     }
-    if (settle_ < kSettleFrames) {
+    if (settle_ < kSettleFrames || !flights_.empty()) {
+        // The round's payout lands when its fly-in ends; the row waits for it.
         ++settle_;
         return;
     }
@@ -260,8 +339,15 @@ bool SimBot::handlePopup(Node* popup)
         return true;
     }
     if (is(popup, "LayerFishWin") || is(popup, "LayerFishGood") || is(popup, "LayerFishBox") ||
-        is(popup, "LayerStroeGold"))
-        return tapChild(popup, video ? "Button_1" : "Button_0") || tapChild(popup, "Button_0");
+        is(popup, "LayerStroeGold")) {
+        const bool byVideo = video && tapChild(popup, "Button_1");
+        if (!byVideo && !tapChild(popup, "Button_0")) return false;
+        // Doubled round coins, ten-fold new-fish coins, the store's video.
+        if (is(popup, "LayerFishWin")) nextPayout_ = {Source::Catch, byVideo ? 5 : 0};
+        if (is(popup, "LayerFishGood")) nextPayout_ = {Source::NewFish, byVideo ? 9 : 0};
+        if (is(popup, "LayerStroeGold") && byVideo) nextPayout_ = {Source::Video, 10};
+        return true;
+    }
     if (is(popup, "LayerStorePower")) {
         if (video && tapChild(popup, "Button_1")) return true;
         outOfLives_ = uiData::fishLifeNum < 1;
@@ -275,6 +361,7 @@ bool SimBot::handlePopup(Node* popup)
     if (is(popup, "LayerFishAquaria")) {
         if (video && !aquariumCollected_ && uiData::curAquariaCoin > 1 && tapChild(popup, "Button_0")) {
             aquariumCollected_ = true;
+            nextPayout_ = {Source::Aquarium, 0};
             return true;
         }
         aquariumCollected_ = true;
@@ -295,6 +382,7 @@ bool SimBot::buyUpgrade(LayerFishing& page)
     if (index < 0) return false;
     eng::Button* b = page.getButton(index);
     if (!b || !b->isEnabled()) return false;
+    nextSpend_ = up == Policy::Upgrade::Line ? Spend::Line : Spend::Hook;
     tap(b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2)));
     cooldown_ = kReactFrames;
     return true;
@@ -357,6 +445,7 @@ void SimBot::answerVideos()
         // Only a policy that pressed a video button gets here; it watches.
         rt_.host().deliverReward(true, std::atoi(c.arg.c_str()), true);
         ++videos_;
+        since_.videoIds += (since_.videoIds.empty() ? "" : "+") + c.arg;
     }
 }
 
@@ -393,12 +482,15 @@ void SimBot::writeRow()
     LayerFishing* page = LayerFishing::instance();
     ++rounds_;
     ++roundsSinceCollect_;
-    RoundRow row;
+    RoundRow row = since_;
+    since_ = RoundRow();
     row.seed = cfg_.runSeed;
     row.policy = cfg_.policy.name;
     row.session = cfg_.session;
     row.round = cfg_.roundBase + rounds_;
     row.simSeconds = static_cast<long>(cfg_.start - cfg_.runStart) + playedSeconds();
+    const time_t firstMidnight = cfg_.runStart - cfg_.runStart % 86400; // the clock runs in UTC
+    row.day = static_cast<int>((cfg_.start + playedSeconds() - firstMidnight) / 86400) + 1;
     row.playSeconds = cfg_.playBase + playedSeconds();
     row.coins = uiData::curCoin;
     row.line = uiData::fishLineM;

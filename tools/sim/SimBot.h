@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DesktopRuntime;
 class LayerFishing;
@@ -25,11 +27,14 @@ struct SessionConfig {
     int session = 0;
     long roundBase = 0; // rounds of the run before this session
     long videoBase = 0;
-    long playBase = 0; // seconds
-    time_t runStart = 0;
+    long playBase = 0;   // seconds
+    time_t runStart = 0; // the run's first start
     time_t start = 0;
     int minutes = 0;
     std::string csvPath;
+    // What came in and went out after a session's last row (an upgrade
+    // bought before the lives ran out): the next session's first row has it.
+    std::string carryPath;
 };
 
 class SimBot {
@@ -48,7 +53,23 @@ class SimBot {
     static std::string stateLine();
 
   private:
+    // Where coins on their way come from: a share of them (tenths) is the
+    // video's when a video multiplied them.
+    enum class Source { Catch, NewFish, Aquarium, Video, Other };
+    struct Payout {
+        Source source = Source::Other;
+        int videoTenths = 0;
+    };
+    enum class Spend { None, Line, Hook };
+
     void frame();
+    // Follows the coin fly-ins on screen: each is tagged with the button
+    // that started it, and the coins it brings when it lands go to that
+    // source; coins that go down go to the upgrade last pressed.
+    void trackCoins();
+    void credit(const Payout& payout, long long coins);
+    // How the round that just left the rise ended, and its catch.
+    void noteRoundEnd(LayerFishing& page);
     void decide();
     void steer(LayerFishing& page);
     void releaseFinger();
@@ -82,6 +103,12 @@ class SimBot {
     long roundsSinceCollect_ = 0;
     bool fingerDown_ = false;
     float fingerX_ = 0;
+    int lastRoundState_ = 0;
+    std::vector<std::pair<const eng::Node*, Payout>> flights_;
+    Payout nextPayout_;
+    Spend nextSpend_ = Spend::None;
+    long long lastCoins_ = -1;
+    RoundRow since_; // what came in and went out since the last row, the round's end
     int lastScore_ = 0;
     std::string stuckReason_;
 };

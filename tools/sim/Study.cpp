@@ -126,6 +126,7 @@ bool startSession(const StudyOptions& opt, Run& run)
         "--res",        opt.resDir,
         "--save-dir",   run.dir + "/save",
         "--csv",        run.csv,
+        "--carry",      run.dir + "/carry.csv",
         "--policy",     run.policy.name,
         "--game-seed",  std::to_string(sessionGameSeed(run.seed, run.next)),
         "--run-seed",   std::to_string(run.seed),
@@ -133,7 +134,7 @@ bool startSession(const StudyOptions& opt, Run& run)
         "--round-base", std::to_string(run.rounds),
         "--video-base", std::to_string(run.videos),
         "--play-base",  std::to_string(run.playSeconds),
-        "--run-start",  std::to_string(kRunStart),
+        "--run-start",  std::to_string(run.sessions.front().start),
         "--start",      std::to_string(slot.start),
         "--minutes",    std::to_string(slot.minutes),
     };
@@ -249,7 +250,8 @@ void onLine(Run& run, const std::string& line, StudyResult& result, long& rounds
 }
 
 // Invariants over a finished run's rows: coins never negative; line,
-// hooks and collection never shrink; rounds numbered 1, 2, …
+// hooks and collection never shrink; rounds numbered 1, 2, …; every coin
+// between two rows is accounted for by a source or an upgrade.
 void checkRows(Run& run, StudyResult& result)
 {
     std::ifstream in(run.csv);
@@ -265,6 +267,10 @@ void checkRows(Run& run, StudyResult& result)
         if (row.coins < 0) return fail(run, result, where + "coins below 0");
         if (n > 1 && (row.line < prev.line || row.hooks < prev.hooks || row.collection < prev.collection))
             return fail(run, result, where + "line, hooks or collection went down");
+        const long long income =
+            row.incomeCatch + row.incomeNewFish + row.incomeAquarium + row.incomeVideo + row.incomeOther;
+        if (n > 1 && row.coins != prev.coins + income - row.spentLine - row.spentHook)
+            return fail(run, result, where + "coins do not add up from the sources and upgrades");
         prev = row;
     }
     if (n != run.rounds)

@@ -146,6 +146,9 @@ bool PriceTable::apply(const std::string& edit, std::string& error)
     for (int e = first; e <= last; ++e) {
         rapidjson::Value& v = doc_[static_cast<rapidjson::SizeType>(e + 1)][static_cast<rapidjson::SizeType>(column)];
         const double old = v.GetDouble();
+        // The int maximum marks an upgrade that is never for sale; scaling
+        // or adding keeps that mark, only "=" replaces it.
+        if (op != "=" && old == INT_MAX) continue;
         double now = op == "=" ? operand : op == "*=" ? old * operand : op == "+=" ? old + operand : old - operand;
         now = std::round(now);
         if (!checkValue(now, e + 1, column, error)) {

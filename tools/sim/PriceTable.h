@@ -20,6 +20,7 @@ class PriceTable {
     // Applies "KEY[INDEX]OP VALUE": KEY line, hook or newfish; INDEX a level
     // (hook count, fish id) or A..B, every one when left out; OP =, *=, +=
     // or -=; results rounded to whole coins and checked as the file's.
+    // Entries at the int maximum (never for sale) keep it under *=, += and -=.
     bool apply(const std::string& edit, std::string& error);
     // The table as JSON, one row a line.
     std::string toJson() const;

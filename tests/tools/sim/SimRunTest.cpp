@@ -8,8 +8,13 @@
 #include "game/state/uiData.h"
 #include "game/state/uiRms.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using simtest::readRows;
@@ -98,12 +103,15 @@ TEST(SimRunTest, EveryPolicyKeepsTheInvariantsAndItsSave)
     std::string list;
     for (auto& p : policies)
         list += (list.empty() ? "" : ",") + p;
-    ASSERT_EQ(run(sim("--policies " + list + " --seeds 1 --days 1 --jobs 4 --out '" + dir.string() + "'"), out), 0)
+    ASSERT_EQ(
+        run(sim("--policies " + list + " --seeds 2 --first-seed 3 --days 1 --jobs 4 --out '" + dir.string() + "'"),
+            out),
+        0)
         << out;
     for (const std::string& p : policies) {
         SCOPED_TRACE(p);
         bool ok = false;
-        auto rows = readRows(dir / "default" / p / "seed_1.csv", ok);
+        auto rows = readRows(dir / "default" / p / "seed_4.csv", ok);
         ASSERT_TRUE(ok);
         ASSERT_FALSE(rows.empty());
         long videos = 0;
@@ -118,9 +126,24 @@ TEST(SimRunTest, EveryPolicyKeepsTheInvariantsAndItsSave)
                 EXPECT_GE(r.hooks, rows[i - 1].hooks) << "round " << r.round;
                 EXPECT_GE(r.collection, rows[i - 1].collection) << "round " << r.round;
                 EXPECT_GE(r.simSeconds, rows[i - 1].simSeconds) << "round " << r.round;
+                EXPECT_GE(r.day, rows[i - 1].day) << "round " << r.round;
+                // The row is written once the round's own coins have landed:
+                // with nothing else paid or bought, they are its score.
+                const bool onlyTheRound = r.spentLine == 0 && r.spentHook == 0 && r.incomeNewFish == 0 &&
+                                          r.incomeAquarium == 0 && r.incomeVideo == 0 && r.incomeOther == 0;
+                if (onlyTheRound) {
+                    EXPECT_EQ(r.coins - rows[i - 1].coins, r.roundScore) << "round " << r.round;
+                }
             }
+            if (r.endReason == "bitten") {
+                EXPECT_EQ(r.roundScore, 0) << "round " << r.round;
+            }
+            EXPECT_TRUE(r.endReason == "full" || r.endReason == "bitten" || r.endReason == "surface") << r.endReason;
             videos = r.videos;
         }
+        // Time counts from the first start, on its calendar day.
+        EXPECT_LT(rows.front().simSeconds, 20 * 60);
+        EXPECT_EQ(rows.front().day, 1);
         // Only the policy that watches videos watches any.
         if (p == "video-lover")
             EXPECT_GT(videos, 0);
@@ -128,7 +151,7 @@ TEST(SimRunTest, EveryPolicyKeepsTheInvariantsAndItsSave)
             EXPECT_EQ(videos, 0);
 
         // The save holds the state of the last round's row.
-        loadSave(dir / "default" / p / "seed_1" / "save");
+        loadSave(dir / "default" / p / "seed_4" / "save");
         const RoundRow& last = rows.back();
         EXPECT_EQ(uiData::curCoin, last.coins);
         EXPECT_EQ(uiData::fishLineM, last.line);
@@ -183,14 +206,103 @@ TEST(SimRunTest, AnotherPriceTableChangesTheOutcome)
     ASSERT_TRUE(ok1 && ok2 && !base.empty() && !cheap.empty());
     EXPECT_GT(cheap.back().line, base.back().line);
 
-    // A table the game cannot read fails the run instead of playing without prices.
-    EXPECT_NE(run(sim("--policies greedy --seeds 1 --days 1 --out '" + (dir / "bad").string() + "' --data '" +
+    // A table the game would cut short is refused before anything plays.
+    EXPECT_EQ(run(sim("--policies greedy --seeds 1 --days 1 --out '" + (dir / "bad").string() + "' --data '" +
                       (dir / "broken.json").string() + "'"),
                   out),
-              0);
-    EXPECT_NE(out.find("FAILED"), std::string::npos) << out;
+              2);
+    EXPECT_NE(out.find("broken.json: not JSON"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "bad"));
     EXPECT_NE(run(sim("--policies nobody"), out), 0);
     EXPECT_NE(out.find("unknown policy 'nobody'"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+// The study runs in a process group of its own, as under a terminal.
+pid_t startInGroup(const std::vector<std::string>& args)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    return pid;
+}
+
+// Ctrl-C (SIGINT to the group) or SIGTERM to the study alone: every
+// session stops, the study waits for them and says the CSVs end early.
+TEST(SimRunTest, AStopSignalLeavesNoProcess)
+{
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
+    struct Case {
+        const char* name;
+        bool wholeGroup;
+        int signal;
+    };
+    for (const Case& c : {Case{"SIGINT to the group", true, SIGINT}, Case{"SIGTERM to the study", false, SIGTERM}}) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = simtest::tempDir("signal");
+        pid_t pid =
+            startInGroup({HOOKLY_SIM_EXE, "--res", HOOKLY_RES_DIR, "--quiet", "--no-plot", "--policies", "greedy,saver",
+                          "--seeds", "4", "--days", "7", "--jobs", "4", "--out", (dir / "out").string()});
+        ASSERT_GT(pid, 0);
+        // Until the sessions are under way: rows in a CSV.
+        const fs::path csv = dir / "out/default/greedy/seed_1.csv";
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until &&
+               simtest::readText(csv).find("\n1,greedy") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(simtest::readText(csv).find("\n1,greedy"), std::string::npos);
+        ASSERT_EQ(kill(c.wholeGroup ? -pid : pid, c.signal), 0);
+        int status = 0;
+        until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool groupLeft = kill(-pid, 0) != 0 && errno == ESRCH;
+        if (!groupLeft) kill(-pid, SIGKILL);
+        EXPECT_TRUE(groupLeft) << "session processes outlived the study";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+        EXPECT_EQ(simtest::readText(dir / "out/study.txt").rfind("state interrupted\n", 0), 0u);
+        fs::remove_all(dir);
+    }
+}
+
+// A line price below zero shows MAX on the button the tutorial's spotlight
+// sits on: the bot taps it forever without a cast. The study refuses such
+// a table; a session given it by hand ends as stuck, with its seed and the
+// screen it was stuck on, after a few simulated minutes.
+TEST(SimRunTest, AStuckSessionEndsAndSaysWhere)
+{
+    fs::path dir = simtest::tempDir("stuck");
+    std::string table = simtest::readText(fs::path(HOOKLY_RES_DIR) / "data/fish_data.json");
+    const size_t row6 = table.find("[5, ");
+    ASSERT_NE(row6, std::string::npos);
+    const size_t price = row6 + 4, end = table.find(',', price);
+    table.replace(price, end - price, "-5");
+    fs::create_directories(dir / "table/data");
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "table/data/fish_data.json") << table;
+    std::ofstream(dir / "a.csv") << RoundRow::csvHeader() << '\n';
+    std::string out;
+    const std::string cmd = std::string("'") + HOOKLY_SIM_EXE + "' session --res '" + HOOKLY_RES_DIR +
+                            "' --save-dir '" + (dir / "save").string() + "' --csv '" + (dir / "a.csv").string() +
+                            "' --table-dir '" + (dir / "table").string() +
+                            "' --policy greedy --game-seed 5 --run-seed 9 --session 0 --run-start 1767600000"
+                            " --start 1767600000 --minutes 60";
+    EXPECT_EQ(run(cmd, out), 3);
+    EXPECT_NE(out.find("session 0 of seed 9 stuck"), std::string::npos) << out.substr(out.size() - 2000);
+    EXPECT_NE(out.find("no cast for 5 simulated minutes; screen: LayerTeach"), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -78,6 +78,7 @@ bool parseSessionArgs(int argc, char** argv, SessionArgs& out, std::string& erro
         return false;
     }
     c.policy = *p;
+    c.botSeed = out.gameSeed ^ 0x9e3779b9u; // its own stream, apart from the game's
     if (out.resDir.empty() || out.saveDir.empty() || c.csvPath.empty() || c.minutes <= 0) {
         error = "a session needs --res, --save-dir, --csv and --minutes";
         return false;

@@ -25,11 +25,11 @@ using Input = Director::InputType;
 namespace {
 
 constexpr int kFramesPerSecond = 60;
-// A player's pause between two presses, and the wait before reading a
-// round's outcome (fly-ins credit when their animation ends).
-constexpr int kReactFrames = 12;
+// The wait before reading a round's outcome (fly-ins credit when their
+// animation ends), and the shortest pause between two presses.
 constexpr int kSettleFrames = 45;
-// Finger speed while steering, in design units per frame.
+constexpr int kMinReactFrames = 6;
+// Finger speed while steering at full skill, in design units per frame.
 constexpr float kMaxSteer = 24.0f;
 constexpr float kFingerY = 300.0f;
 // Rounds between two aquarium collections of a policy that watches videos.
@@ -91,8 +91,39 @@ long long priceOr(bool ok, int price)
 } // namespace
 
 SimBot::SimBot(DesktopRuntime& runtime, const SessionConfig& config, std::FILE* progress)
-    : rt_(runtime), cfg_(config), progress_(progress)
+    : rt_(runtime), cfg_(config), progress_(progress), rng_(config.botSeed)
 {
+}
+
+double SimBot::draw()
+{
+    // Written out rather than a library distribution: the same numbers on
+    // every standard library.
+    return static_cast<double>(rng_()) / 4294967296.0;
+}
+
+bool SimBot::takes(double chance)
+{
+    return chance >= 1 || (chance > 0 && draw() < chance);
+}
+
+int SimBot::reactFrames()
+{
+    // Log-normal around the policy's median (spread about ×1.4 either
+    // way); the sum of four uniforms stands in for a normal draw.
+    const double z = (draw() + draw() + draw() + draw() - 2.0) * std::sqrt(3.0);
+    const double frames = cfg_.policy.reactSeconds * kFramesPerSecond * std::exp(0.35 * z);
+    return std::max(kMinReactFrames, static_cast<int>(std::lround(frames)));
+}
+
+bool SimBot::wantsVideo(const Node* popup, double chance)
+{
+    // One decision per popup, however often the bot looks at it.
+    if (popup != decidedFor_) {
+        decidedFor_ = popup;
+        decidedVideo_ = takes(chance);
+    }
+    return decidedVideo_;
 }
 
 long SimBot::playedSeconds() const
@@ -161,6 +192,7 @@ void SimBot::frame()
     LayerFishing* current = LayerFishing::instance();
     const int state = current ? current->getRoundState() : LayerFishing::kIdle;
     if (lastRoundState_ == LayerFishing::kRising && state != LayerFishing::kRising) noteRoundEnd(*current);
+    if (lastRoundState_ == LayerFishing::kIdle && state != LayerFishing::kIdle) bombsNoticed_.clear();
     lastRoundState_ = state;
     if (LayerFishing* page = current; page && state != LayerFishing::kIdle) {
         // However the cast began (the play button, or the tutorial's
@@ -272,7 +304,7 @@ void SimBot::decide()
     if (!scene) return;
     if (Node* popup = topPopup(scene)) {
         if (handlePopup(popup)) {
-            cooldown_ = kReactFrames;
+            cooldown_ = reactFrames();
             settle_ = 0;
         }
         return;
@@ -285,11 +317,15 @@ void SimBot::decide()
         std::fprintf(progress_, "start %s\n", stateLine().c_str());
         std::fflush(progress_);
     }
+    if (storeVisit_ && !roundPending_) {
+        visitStore(*home);
+        return;
+    }
     if (LayerFishHome::curPageIndex != 2 || highestOpenMap() > uiData::ThemeID) {
         // Back to the fishing page, or (already there) open the sea map for
         // a map the line has just opened.
         if (tapChild(home->bottomBar, "Button_2")) {
-            cooldown_ = kReactFrames;
+            cooldown_ = reactFrames();
             return;
         }
     }
@@ -301,25 +337,37 @@ void SimBot::decide()
     if (roundPending_) {
         writeRow();
         roundPending_ = false;
+        storeVisit_ = takes(cfg_.policy.videos.store);
+        if (storeVisit_) return;
     }
     if (sessionOver()) {
         done_ = true;
         return;
     }
     if (buyUpgrade(*page)) return;
-    if (cfg_.policy.watchesVideos && uiData::curAquariaCoin > 1 &&
+    if (cfg_.policy.videos.aquarium > 0 && uiData::curAquariaCoin > 1 &&
         (!aquariumCollected_ || roundsSinceCollect_ >= kCollectEvery)) {
-        if (eng::Button* b = page->getButton(3)) {
+        eng::Button* b = page->getButton(3);
+        if (!takes(cfg_.policy.videos.aquarium)) {
+            aquariumCollected_ = true; // not this time
+            roundsSinceCollect_ = 0;
+        } else if (b) {
             tap(b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2)));
             aquariumCollected_ = false; // set once the popup's collect is pressed
             roundsSinceCollect_ = 0;
-            cooldown_ = kReactFrames;
+            cooldown_ = reactFrames();
             return;
         }
     }
+    if (uiData::fishLifeNum < 1 && waitingForLives_) {
+        // Waiting for the timed refill is play, not a stuck game.
+        lastCastFrame_ = frames_;
+        return;
+    }
+    waitingForLives_ = false;
     if (eng::Button* play = page->getButton(4)) {
         tap(play->convertToWorldSpace(Vec2(play->getContentSize().width / 2, play->getContentSize().height / 2)));
-        cooldown_ = kReactFrames;
+        cooldown_ = reactFrames();
     }
 }
 
@@ -330,7 +378,7 @@ bool SimBot::sessionOver() const
 
 bool SimBot::handlePopup(Node* popup)
 {
-    const bool video = cfg_.policy.watchesVideos;
+    const Policy::Videos& chance = cfg_.policy.videos;
     if (is(popup, "LayerTeach")) {
         // The overlay lets touches through only inside its spotlight.
         if (LayerTeach::vecTouchRects.empty()) return false;
@@ -340,17 +388,27 @@ bool SimBot::handlePopup(Node* popup)
     }
     if (is(popup, "LayerFishWin") || is(popup, "LayerFishGood") || is(popup, "LayerFishBox") ||
         is(popup, "LayerStroeGold")) {
-        const bool byVideo = video && tapChild(popup, "Button_1");
+        const double p = is(popup, "LayerFishWin")    ? chance.win
+                         : is(popup, "LayerFishGood") ? chance.newFish
+                         : is(popup, "LayerFishBox")  ? chance.box
+                                                      : chance.store;
+        const bool byVideo = wantsVideo(popup, p) && tapChild(popup, "Button_1");
         if (!byVideo && !tapChild(popup, "Button_0")) return false;
         // Doubled round coins, ten-fold new-fish coins, the store's video.
         if (is(popup, "LayerFishWin")) nextPayout_ = {Source::Catch, byVideo ? 5 : 0};
         if (is(popup, "LayerFishGood")) nextPayout_ = {Source::NewFish, byVideo ? 9 : 0};
         if (is(popup, "LayerStroeGold") && byVideo) nextPayout_ = {Source::Video, 10};
+        decidedFor_ = nullptr; // the next popup may come at the same address
         return true;
     }
     if (is(popup, "LayerStorePower")) {
-        if (video && tapChild(popup, "Button_1")) return true;
-        outOfLives_ = uiData::fishLifeNum < 1;
+        const bool byVideo = wantsVideo(popup, chance.lives);
+        decidedFor_ = nullptr;
+        if (byVideo && tapChild(popup, "Button_1")) return true;
+        if (uiData::fishLifeNum < 1) {
+            outOfLives_ = cfg_.policy.outOfLives == Policy::OutOfLives::Quit;
+            waitingForLives_ = !outOfLives_;
+        }
         return tapChild(popup, "Button_0");
     }
     if (is(popup, "LayerFishMap")) {
@@ -359,7 +417,7 @@ bool SimBot::handlePopup(Node* popup)
         return tapChild(popup, "Button_1") || tapChild(popup, "Button_0");
     }
     if (is(popup, "LayerFishAquaria")) {
-        if (video && !aquariumCollected_ && uiData::curAquariaCoin > 1 && tapChild(popup, "Button_0")) {
+        if (chance.aquarium > 0 && !aquariumCollected_ && uiData::curAquariaCoin > 1 && tapChild(popup, "Button_0")) {
             aquariumCollected_ = true;
             nextPayout_ = {Source::Aquarium, 0};
             return true;
@@ -384,7 +442,7 @@ bool SimBot::buyUpgrade(LayerFishing& page)
     if (!b || !b->isEnabled()) return false;
     nextSpend_ = up == Policy::Upgrade::Line ? Spend::Line : Spend::Hook;
     tap(b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2)));
-    cooldown_ = kReactFrames;
+    cooldown_ = reactFrames();
     return true;
 }
 
@@ -404,7 +462,8 @@ void SimBot::steer(LayerFishing& page)
         return;
     }
     // The nearest fish (or treasure box) on screen that has not yet passed
-    // the hook; bombs and bosses are not aimed at.
+    // the hook; bombs and bosses are not aimed at, and the ones the bot
+    // notices in time are steered round.
     const float screenTop = 1280.0f + static_cast<float>(uiData::mobileOffY);
     float bestD = 0, targetX = at.x;
     bool found = false;
@@ -421,11 +480,91 @@ void SimBot::steer(LayerFishing& page)
             targetX = c.x;
         }
     }
-    targetX = std::clamp(targetX, 20.0f, 700.0f);
-    float dx = std::clamp(targetX - at.x, -kMaxSteer, kMaxSteer);
+    targetX = avoidBombs(page, at, std::clamp(targetX, 20.0f, 700.0f));
+    const float speed = kMaxSteer * static_cast<float>(0.5 + 0.5 * cfg_.policy.skill);
+    float dx = std::clamp(targetX - at.x, -speed, speed);
     if (std::fabs(dx) < 0.5f) return;
     fingerX_ += dx;
     rt_.queueNow(Input::TouchMove, 0, Vec2(fingerX_, kFingerY));
+}
+
+float SimBot::avoidBombs(LayerFishing& page, Vec2 at, float targetX)
+{
+    // How far ahead a bomb is seen, and whether each one is noticed at all,
+    // grow with skill. A noticed bomb is expected where its drift takes it
+    // by the time the hook gets there (the sea rises 10 units a frame); the
+    // bot steers to the place nearest its target that no expected bomb
+    // covers.
+    const float lookahead = 120.0f + 480.0f * static_cast<float>(cfg_.policy.skill);
+    struct Threat {
+        float x, half;
+    };
+    std::vector<Threat> threats;
+    std::vector<float> places = {targetX};
+    for (const auto& obj : page.getSeaObjects()) {
+        if (obj->isHidden() || !ObjFish::isBombOrBoss(obj->getFishID())) continue;
+        const eng::Rect r = obj->getHitRect(page.getSeaContainer());
+        const float ahead = r.getMidY() - at.y;
+        if (ahead < -r.size.height / 2 - 10.0f || ahead > lookahead) continue;
+        const ObjFish* key = obj.get();
+        auto seen = std::find_if(bombsNoticed_.begin(), bombsNoticed_.end(),
+                                 [key](const NoticedBomb& b) { return b.bomb == key; });
+        if (seen == bombsNoticed_.end()) {
+            bombsNoticed_.push_back({key, takes(cfg_.policy.skill), r.getMidX()});
+            seen = bombsNoticed_.end() - 1;
+        }
+        const float drift = r.getMidX() - seen->lastX;
+        seen->lastX = r.getMidX();
+        if (!seen->noticed) continue;
+        const float x = r.getMidX() + drift * std::max(0.0f, ahead) / 10.0f;
+        const float half = r.size.width / 2 + 30.0f;
+        threats.push_back({x, half});
+        places.push_back(x - half - 10.0f);
+        places.push_back(x + half + 10.0f);
+    }
+    if (threats.empty()) return targetX;
+    float best = targetX, bestCost = 1e9f;
+    for (float x : places) {
+        x = std::clamp(x, 20.0f, 700.0f);
+        bool covered = false;
+        for (const Threat& t : threats)
+            covered = covered || std::fabs(x - t.x) < t.half;
+        const float cost = std::fabs(x - targetX) + std::fabs(x - at.x) * 0.5f + (covered ? 10000.0f : 0.0f);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = x;
+        }
+    }
+    return best;
+}
+
+void SimBot::visitStore(LayerFishHome& home)
+{
+    // To the store page, its coin video once the page has scrolled in,
+    // then back (the usual way to the fishing page).
+    if (LayerFishHome::curPageIndex != 0) {
+        if (!tapChild(home.bottomBar, "Button_0")) storeVisit_ = false;
+        cooldown_ = reactFrames();
+        return;
+    }
+    Node* store = findByType(&home, "LayerFishStore", 4);
+    if (!store) {
+        storeVisit_ = false;
+        return;
+    }
+    if (std::fabs(store->convertToWorldSpace(Vec2(0, 0)).x) > 1.0f) return; // still scrolling
+    if (tapChild(store, "Button_1")) nextPayout_ = {Source::Video, 10};
+    storeVisit_ = false;
+    cooldown_ = reactFrames();
+}
+
+Node* SimBot::findByType(Node* under, const char* type, int depth)
+{
+    if (is(under, type)) return under;
+    if (depth == 0) return nullptr;
+    for (const auto& c : under->getChildren())
+        if (Node* n = findByType(c.get(), type, depth - 1)) return n;
+    return nullptr;
 }
 
 void SimBot::releaseFinger()

@@ -11,12 +11,15 @@
 
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 class DesktopRuntime;
+class LayerFishHome;
 class LayerFishing;
+class ObjFish;
 namespace eng {
 class Node;
 }
@@ -32,6 +35,7 @@ struct SessionConfig {
     time_t start = 0;
     int minutes = 0;
     std::string csvPath;
+    unsigned botSeed = 0; // the bot's own draws: videos taken, reaction times, bombs noticed
     // What came in and went out after a session's last row (an upgrade
     // bought before the lives ran out): the next session's first row has it.
     std::string carryPath;
@@ -63,6 +67,15 @@ class SimBot {
     enum class Spend { None, Line, Hook };
 
     void frame();
+    // The bot's draws: uniform in [0, 1); true with `chance`; a pause.
+    double draw();
+    bool takes(double chance);
+    int reactFrames();
+    bool wantsVideo(const eng::Node* popup, double chance);
+    // Where to steer instead of `targetX` to pass a bomb it noticed.
+    float avoidBombs(LayerFishing& page, eng::Vec2 at, float targetX);
+    void visitStore(LayerFishHome& home);
+    static eng::Node* findByType(eng::Node* under, const char* type, int depth);
     // Follows the coin fly-ins on screen: each is tagged with the button
     // that started it, and the coins it brings when it lands go to that
     // source; coins that go down go to the upgrade last pressed.
@@ -99,6 +112,17 @@ class SimBot {
     bool startReported_ = false;
     bool aquariumCollected_ = false;
     long lastCastFrame_ = 0;
+    std::mt19937 rng_;
+    const eng::Node* decidedFor_ = nullptr;
+    bool decidedVideo_ = false;
+    bool storeVisit_ = false;
+    bool waitingForLives_ = false;
+    struct NoticedBomb {
+        const ObjFish* bomb;
+        bool noticed; // drawn once, by skill
+        float lastX;  // for its drift
+    };
+    std::vector<NoticedBomb> bombsNoticed_; // this round's
     eng::Vec2 lastTap_;
     long roundsSinceCollect_ = 0;
     bool fingerDown_ = false;

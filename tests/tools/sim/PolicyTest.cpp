@@ -26,10 +26,34 @@ TEST(PolicyTest, NamesGiveTheirRulesAndSchedules)
         auto p = Policy::byName(c.name);
         ASSERT_EQ(p.has_value(), c.known);
         if (!p) continue;
-        EXPECT_EQ(p->watchesVideos, c.videos);
+        EXPECT_EQ(p->videos.any(), c.videos);
         EXPECT_EQ(p->sessionsPerDay, c.sessions);
         EXPECT_EQ(p->sessionMinutes, c.minutes);
     }
+}
+
+TEST(PolicyTest, PartsComposeWhatToBuyWhichVideosHowAndWhen)
+{
+    auto p = Policy::byName("saver:videos=win@0.5+store@0.1+lives:skill=0.8:react=1.5:lives=quit:3x15");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->buying, Policy::Buying::LineFirst);
+    EXPECT_EQ(p->videos.win, 0.5);
+    EXPECT_EQ(p->videos.store, 0.1);
+    EXPECT_EQ(p->videos.lives, 1.0);
+    EXPECT_EQ(p->videos.newFish, 0.0);
+    EXPECT_EQ(p->skill, 0.8);
+    EXPECT_EQ(p->reactSeconds, 1.5);
+    EXPECT_EQ(p->outOfLives, Policy::OutOfLives::Quit);
+    EXPECT_EQ(p->sessionsPerDay, 3);
+    EXPECT_EQ(p->sessionMinutes, 15);
+    auto lover = Policy::byName("video-lover:videos=none:buy=line");
+    ASSERT_TRUE(lover);
+    EXPECT_FALSE(lover->videos.any());
+    EXPECT_EQ(lover->buying, Policy::Buying::LineFirst);
+    EXPECT_EQ(Policy::byName("greedy")->outOfLives, Policy::OutOfLives::Wait) << "waits for the timed refill";
+    for (const char* bad : {"greedy:skill=2", "greedy:videos=tv", "greedy:", "greedy:lives=maybe", "greedy:react=0",
+                            "greedy:videos=win@1.5", "greedy:buy=all", "nobody:skill=1"})
+        EXPECT_FALSE(Policy::byName(bad)) << bad;
 }
 
 TEST(PolicyTest, UpgradeChoice)

@@ -150,12 +150,17 @@ TEST(SimRunTest, EveryPolicyKeepsTheInvariantsAndItsSave)
         else
             EXPECT_EQ(videos, 0);
 
-        // The save holds the state of the last round's row.
+        // The save holds the state of the last round's row, with what came
+        // in and went out after it (kept for the next session's first row).
         loadSave(dir / "default" / p / "seed_4" / "save");
         const RoundRow& last = rows.back();
-        EXPECT_EQ(uiData::curCoin, last.coins);
-        EXPECT_EQ(uiData::fishLineM, last.line);
-        EXPECT_EQ(uiData::fishHookNum, last.hooks);
+        RoundRow after;
+        std::string carry = simtest::readText(dir / "default" / p / "seed_4" / "carry.csv");
+        ASSERT_TRUE(RoundRow::fromCsv(carry.substr(0, carry.find('\n')), after)) << carry;
+        EXPECT_EQ(uiData::curCoin, last.coins + after.incomeCatch + after.incomeNewFish + after.incomeAquarium +
+                                       after.incomeVideo + after.incomeOther - after.spentLine - after.spentHook);
+        EXPECT_EQ(uiData::fishLineM > last.line, after.spentLine > 0);
+        EXPECT_EQ(uiData::fishHookNum > last.hooks, after.spentHook > 0);
         EXPECT_EQ(uiData::getFishOpenNum(), last.collection);
         EXPECT_EQ(uiData::ThemeID, last.theme);
     }
@@ -278,10 +283,12 @@ TEST(SimRunTest, AStopSignalLeavesNoProcess)
     }
 }
 
-// A line price below zero shows MAX on the button the tutorial's spotlight
-// sits on: the bot taps it forever without a cast. The study refuses such
-// a table; a session given it by hand ends as stuck, with its seed and the
-// screen it was stuck on, after a few simulated minutes.
+// A line price below zero shows MAX on a button the tutorial's spotlight
+// can come to sit on: the bot taps it forever without a cast. The study
+// refuses such a table; sessions given it by hand either play on or end as
+// stuck after a few simulated minutes, with their seed and the screen they
+// were stuck on. Which game seeds reach that screen depends on the play, so
+// a dozen are tried.
 TEST(SimRunTest, AStuckSessionEndsAndSaysWhere)
 {
     fs::path dir = simtest::tempDir("stuck");
@@ -291,18 +298,27 @@ TEST(SimRunTest, AStuckSessionEndsAndSaysWhere)
     const size_t price = row6 + 4, end = table.find(',', price);
     table.replace(price, end - price, "-5");
     fs::create_directories(dir / "table/data");
-    fs::create_directories(dir / "save");
     std::ofstream(dir / "table/data/fish_data.json") << table;
-    std::ofstream(dir / "a.csv") << RoundRow::csvHeader() << '\n';
-    std::string out;
-    const std::string cmd = std::string("'") + HOOKLY_SIM_EXE + "' session --res '" + HOOKLY_RES_DIR +
-                            "' --save-dir '" + (dir / "save").string() + "' --csv '" + (dir / "a.csv").string() +
-                            "' --table-dir '" + (dir / "table").string() +
-                            "' --policy greedy --game-seed 5 --run-seed 9 --session 0 --run-start 1767600000"
-                            " --start 1767600000 --minutes 60";
-    EXPECT_EQ(run(cmd, out), 3);
-    EXPECT_NE(out.find("session 0 of seed 9 stuck"), std::string::npos) << out.substr(out.size() - 2000);
-    EXPECT_NE(out.find("no cast for 5 simulated minutes; screen: LayerTeach"), std::string::npos);
+    int stuck = 0;
+    for (int seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        fs::remove_all(dir / "save");
+        fs::create_directories(dir / "save");
+        std::ofstream(dir / "a.csv") << RoundRow::csvHeader() << '\n';
+        std::string out;
+        const std::string cmd = std::string("'") + HOOKLY_SIM_EXE + "' session --res '" + HOOKLY_RES_DIR +
+                                "' --save-dir '" + (dir / "save").string() + "' --csv '" + (dir / "a.csv").string() +
+                                "' --table-dir '" + (dir / "table").string() + "' --policy greedy:lives=quit" +
+                                " --game-seed " + std::to_string(seed) +
+                                " --run-seed 9 --session 0 --run-start 1767600000 --start 1767600000 --minutes 40";
+        const int code = run(cmd, out);
+        ASSERT_TRUE(code == 0 || code == 3) << code;
+        if (code != 3) continue;
+        ++stuck;
+        EXPECT_NE(out.find("session 0 of seed 9 stuck"), std::string::npos);
+        EXPECT_NE(out.find("no cast for 5 simulated minutes; screen: LayerTeach (spotlight at"), std::string::npos);
+    }
+    EXPECT_GT(stuck, 0);
     fs::remove_all(dir);
 }
 

@@ -61,7 +61,8 @@ clean:
 	rm -rf build
 
 # The balance simulator's default study: 3 policies × 20 seeds × 7 days,
-# CSVs, plots and summary.md under build/sim/.
+# CSVs, plots and report.html under build/sim/ (an earlier study there is
+# replaced).
 SIM_ARGS ?=
 sim: build-release
 	build/release/tools/sim/hookly-sim --out build/sim $(SIM_ARGS)

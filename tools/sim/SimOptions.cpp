@@ -308,8 +308,10 @@ int runSimCommand(int argc, char** argv)
     }
     StudyResult r = runStudy(s);
     const double perCore = r.cpuSeconds > 0 ? r.rounds / r.cpuSeconds : 0;
-    std::printf("hookly-sim: %ld runs, %ld sessions, %ld rounds in %.1f s wall (%d jobs); %.0f rounds per CPU second\n",
-                r.runs, r.sessions, r.rounds, r.wallSeconds, s.jobs, perCore);
+    std::printf("hookly-sim: %ld runs, %ld sessions, %ld rounds in %.1f s wall (%d jobs); %.0f rounds per CPU second, "
+                "%.0f× real time per core\n",
+                r.runs, r.sessions, r.rounds, r.wallSeconds, s.jobs, perCore,
+                r.cpuSeconds > 0 ? r.playSeconds / r.cpuSeconds : 0);
     for (const std::string& f : r.failures)
         std::fprintf(stderr, "hookly-sim: FAILED %s\n", f.c_str());
     if (r.interrupted) {

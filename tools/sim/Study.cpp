@@ -244,6 +244,7 @@ void onLine(Run& run, const std::string& line, StudyResult& result, long& rounds
         run.rounds += r;
         run.videos += v;
         run.playSeconds += p;
+        result.playSeconds += static_cast<double>(p);
         run.endState = state;
         run.sawEnd = true;
     }

@@ -38,6 +38,7 @@ struct StudyResult {
     long rounds = 0;
     double wallSeconds = 0;
     double cpuSeconds = 0;    // user + system time of every session process
+    double playSeconds = 0;   // simulated play time of every finished session
     bool interrupted = false; // SIGINT or SIGTERM: the CSVs end early
     std::vector<std::string> failures;
 };

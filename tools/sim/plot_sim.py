@@ -476,12 +476,12 @@ def summary_lines(data, info, failures, days, diffs, reference, plots):
     if state != "complete":
         lines += ["**This study is %s: its CSVs end early.**" % state, ""]
     lines.append("%s runs (%s seeds × %s calendar days per policy and table), %s sessions, %s rounds; "
-                 "wall time %.1f s with %s session processes at once; %.0f simulated rounds per CPU second "
-                 "(start-up and saving included)." % (
+                 "wall time %.1f s with %s session processes at once; %.0f simulated rounds per CPU second, "
+                 "%.0f× real time per core (start-up and saving included)." % (
                      info.get("runs", "?"), info.get("seeds", "?"), info.get("days", "?"),
                      info.get("sessions", "?"), info.get("rounds", "?"),
                      float(info.get("wall_seconds", 0)), info.get("jobs", "?"),
-                     float(info.get("rounds_per_cpu_second", 0))))
+                     float(info.get("rounds_per_cpu_second", 0)), float(info.get("times_real_time_per_core", 0))))
     if info.get("command"):
         lines += ["", "Command: `%s`" % info["command"]]
     lines.append("")

@@ -291,6 +291,9 @@ TEST(SimRunTest, AStopSignalLeavesNoProcess)
 // a dozen are tried.
 TEST(SimRunTest, AStuckSessionEndsAndSaysWhere)
 {
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "a dozen 40-minute sessions take minutes under the emulator; the native build plays them";
+#endif
     fs::path dir = simtest::tempDir("stuck");
     std::string table = simtest::readText(fs::path(HOOKLY_RES_DIR) / "data/fish_data.json");
     const size_t row6 = table.find("[5, ");

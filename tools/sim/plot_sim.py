@@ -424,9 +424,9 @@ def differences(data, reference):
     return out
 
 
-def diff_text(d, unit):
+def diff_text(d, unit, reached):
     if d is None:
-        return "not reached on both"
+        return "not reached on both (table %d/%d, reference %d/%d)" % reached
     mean, lo, hi, n = d
     if lo is None:
         return "%+.2f %s (1 seed)" % (mean, unit)
@@ -477,7 +477,7 @@ def summary_lines(data, info, failures, days, diffs, reference, plots):
         lines += ["**This study is %s: its CSVs end early.**" % state, ""]
     lines.append("%s runs (%s seeds × %s calendar days per policy and table), %s sessions, %s rounds; "
                  "wall time %.1f s with %s session processes at once; %.0f simulated rounds per CPU second, "
-                 "%.0f× real time per core (start-up and saving included)." % (
+                 "%.0f× real time per core (start-up, waiting and saving included)." % (
                      info.get("runs", "?"), info.get("seeds", "?"), info.get("days", "?"),
                      info.get("sessions", "?"), info.get("rounds", "?"),
                      float(info.get("wall_seconds", 0)), info.get("jobs", "?"),
@@ -496,7 +496,12 @@ def summary_lines(data, info, failures, days, diffs, reference, plots):
         for pos, unit in ((0, "d"), (1, "h")):
             lines += ["| table | policy | map 1 | map 2 | map 3 | map 4 |", "|---|---|---|---|---|---|"]
             for v, p in sorted({(v, p) for v, p, _ in diffs}):
-                cells = [diff_text(diffs[(v, p, m)][pos], unit) for m in range(1, MAPS + 1)]
+                cells = []
+                for m in range(1, MAPS + 1):
+                    got = [sum(h is not None for h in time_to(data[t][p], "sea_map", m, "sim_seconds"))
+                           for t in (v, reference)]
+                    n = [len(data[t][p]) for t in (v, reference)]
+                    cells.append(diff_text(diffs[(v, p, m)][pos], unit, (got[0], n[0], got[1], n[1])))
                 lines.append("| %s | %s | %s |" % (v, p, " | ".join(cells)))
             lines.append("")
     for variant, runs in data.items():

@@ -223,6 +223,26 @@ TEST(SimRunTest, AnotherPriceTableChangesTheOutcome)
     fs::remove_all(dir);
 }
 
+// The plotting step gets the folder as it is, whatever it holds (it once
+// went through a shell, where a quote broke it).
+TEST(SimRunTest, TheReportIsWrittenIntoAnyFolder)
+{
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
+    fs::path dir = simtest::tempDir("quote") / "it's $HOME; here";
+    std::string quoted; // for the test's own shell
+    for (char c : dir.string())
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    std::string out;
+    const std::string cmd = std::string("'") + HOOKLY_SIM_EXE + "' --res '" + HOOKLY_RES_DIR +
+                            "' --quiet --policies casual:1x3 --seeds 1 --days 1 --jobs 1 --plot-script '" +
+                            HOOKLY_SIM_PLOT_SCRIPT + "' --out '" + quoted + "'";
+    ASSERT_EQ(run(cmd, out), 0) << out;
+    EXPECT_NE(simtest::readText(dir / "report.html").find("<h1>Balance study</h1>"), std::string::npos);
+    fs::remove_all(dir.parent_path());
+}
+
 // The study runs in a process group of its own, as under a terminal.
 pid_t startInGroup(const std::vector<std::string>& args)
 {

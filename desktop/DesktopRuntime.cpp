@@ -6,6 +6,7 @@
 #endif
 #include "desktop/HostOverlay.h"
 #include "desktop/ResourceLocator.h"
+#include "desktop/SaveLock.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/UrlOpener.h"
 #include "engine/audio/AudioEngine.h"
@@ -96,7 +97,7 @@ DesktopRuntime::~DesktopRuntime()
     host_.reset();
 #if HOOKLY_HAVE_SDL
     sdlRenderer_.reset();
-    if (window_) GameWindow::remember(window_, saveDir_);
+    if (window_) GameWindow::remember(window_, folders_.state);
 #ifdef HOOKLY_HAVE_GLES
     gles_.reset();
 #endif
@@ -105,6 +106,25 @@ DesktopRuntime::~DesktopRuntime()
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_ || audio_) SDL_Quit();
 #endif
+    // The game has saved for the last time.
+    lock_.reset();
+    std::error_code ec;
+    if (!folders_.temporary.empty()) fs::remove_all(folders_.temporary, ec);
+}
+
+int DesktopRuntime::lockTheSave()
+{
+    lock_ = std::make_unique<SaveLock>(folders_.data);
+    if (lock_->state() != SaveLock::State::Busy) return 0;
+    std::string why = "the save in '" + folders_.data + "' is in use by " + lock_->holder() +
+                      ": close that game first (or give another folder with --save-dir)";
+    std::fprintf(stderr, "hookly: %s\n", why.c_str());
+#if HOOKLY_HAVE_SDL
+    // Started from a menu, the terminal is nowhere to be seen.
+    if (!opt_.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hookly is already running", why.c_str(), nullptr);
+#endif
+    return 2;
 }
 
 int DesktopRuntime::prepare()
@@ -118,26 +138,49 @@ int DesktopRuntime::prepare()
             list += "\n  " + t;
         std::fprintf(stderr, "hookly: resource directory not found; looked in:%s\ngive it with --res DIR\n",
                      list.c_str());
-        return 1;
+        return 2;
     }
     std::string res = fs::absolute(found, ec).lexically_normal().string();
     eng::logAt(eng::LogLevel::Info, "resources: %s", res.c_str());
     auto* files = eng::FileUtils::getInstance();
     files->setDefaultResourceRootPath(res);
     files->addSearchPath(res);
+    // Checked before anything is written: a wrong --res must not start a
+    // game that would save over the player's progress with empty tables.
+    if (std::vector<std::string> missing = missingResources(GameApp::startupResources()); !missing.empty()) {
+        std::string names;
+        for (const std::string& m : missing)
+            names += (names.empty() ? "" : ", ") + m;
+        std::fprintf(stderr, "hookly: '%s' is not the game's resource folder: it lacks %s\ngive it with --res DIR\n",
+                     res.c_str(), names.c_str());
+        return 2;
+    }
 
-    saveDir_ = opt_.saveDir.empty() ? defaultSaveDir() : opt_.saveDir;
-    if (!writableDir(saveDir_))
-        eng::log("save: directory '%s' is not writable; progress will not be kept", saveDir_.c_str());
-    files->setWritablePath(saveDir_);
+    std::string error;
+    folders_ = choosePlayerFolders(opt_, error);
+    if (folders_.data.empty()) {
+        std::fprintf(stderr, "hookly: %s\n", error.c_str());
+        return 1;
+    }
+    if (!folders_.temporary.empty())
+        eng::logAt(eng::LogLevel::Info, "save: headless without --save-dir: playing on a temporary save in %s",
+                   folders_.temporary.c_str());
+    if (int moved = moveFromOldPlace(folders_))
+        eng::logAt(eng::LogLevel::Info, "save: moved %d file(s) of the window's place and the cache to %s and %s",
+                   moved, folders_.state.c_str(), folders_.cache.c_str());
+    if (!writableDir(folders_.data))
+        eng::log("save: directory '%s' is not writable; progress will not be kept", folders_.data.c_str());
+    files->setWritablePath(folders_.data);
+    files->setCachePath(folders_.cache);
+    if (int code = lockTheSave()) return code;
 
     std::srand(opt_.hasSeed ? opt_.seed : static_cast<unsigned>(std::time(nullptr)));
 
     if (!opt_.clock.empty()) {
         time_t start = 0;
         if (!VirtualClock::parseLocalTime(opt_.clock, start)) {
-            std::fprintf(stderr, "hookly: bad --clock '%s' (expected \"YYYY-MM-DD HH:MM:SS\")\n%s", opt_.clock.c_str(),
-                         usageText());
+            std::string why = "bad --clock '" + opt_.clock + "' (expected \"YYYY-MM-DD HH:MM:SS\")";
+            std::fputs(tryHelp(why).c_str(), stderr);
             return 2;
         }
         clock_ = std::make_unique<VirtualClock>(start);
@@ -197,7 +240,7 @@ bool DesktopRuntime::openWindow()
 
 bool DesktopRuntime::openSdlWindow()
 {
-    window_ = GameWindow::open(opt_, saveDir_);
+    window_ = GameWindow::open(opt_, folders_.state);
     if (!window_) return false;
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -227,8 +270,9 @@ bool DesktopRuntime::openGlesWindow(bool orSdl)
 #ifdef HOOKLY_HAVE_GLES
     // GL attributes are set between SDL's video start-up and the window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "hookly: cannot start SDL video (%s); use --headless to run without a window\n",
-                     SDL_GetError());
+        std::fputs(GameWindow::noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), SDL_GetError())
+                       .c_str(),
+                   stderr);
         return false;
     }
     Uint32 flags = GlesWindow::prepareAttributes();
@@ -237,7 +281,7 @@ bool DesktopRuntime::openGlesWindow(bool orSdl)
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         error = SDL_GetError();
     } else {
-        window_ = GameWindow::open(opt_, saveDir_, flags);
+        window_ = GameWindow::open(opt_, folders_.state, flags);
         if (!window_) return false; // no display: SDL_Renderer would have none either
         gles_ = std::make_unique<GlesWindow>();
         if (gles_->open(window_, error)) {
@@ -252,7 +296,7 @@ bool DesktopRuntime::openGlesWindow(bool orSdl)
         std::fprintf(stderr, "hookly: cannot draw through GLES2 (%s); try --renderer sdl\n", error.c_str());
         return false;
     }
-    eng::log("render: no GLES2 context here (%s); drawing through SDL_Renderer", error.c_str());
+    eng::logAt(eng::LogLevel::Info, "render: no GLES2 context here (%s); drawing through SDL_Renderer", error.c_str());
     SDL_GL_ResetAttributes();
     SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
     return openSdlWindow();

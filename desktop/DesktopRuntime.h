@@ -9,6 +9,7 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOverlay.h"
 #include "desktop/Options.h"
+#include "desktop/PlayerFolders.h"
 #include "desktop/VirtualClock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
@@ -29,6 +30,7 @@ class SoftwareRenderer;
 } // namespace eng
 
 class GlesWindow;
+class SaveLock;
 
 class DesktopRuntime {
   public:
@@ -88,6 +90,8 @@ class DesktopRuntime {
     eng::Vec2 windowToDesign(int x, int y) const;
     int fingerId(SDL_FingerID f);
 #endif
+    // 0, or 2 when another game holds the save (message shown).
+    int lockTheSave();
     // The paused overlay shown while the window has lost focus.
     void showPaused();
     void drawPaused();
@@ -115,7 +119,8 @@ class DesktopRuntime {
     SDL_Rect shown_{0, 0, 1, 1}; // where the frame sits in the window's output pixels
     bool sdlVideo_ = false;
 #endif
-    std::string saveDir_;
+    PlayerFolders folders_;
+    std::unique_ptr<SaveLock> lock_;
     eng::RefPtr<HostOverlay> paused_;
     eng::RefPtr<HostOverlay> saveNotice_;
     bool saveNoticeSeen_ = false;

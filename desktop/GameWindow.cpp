@@ -4,7 +4,9 @@
 #include "desktop/WindowPlacement.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -32,20 +34,45 @@ int displayFor(const WindowRect& r)
     return 0;
 }
 
+// The window manager's frame, once it has framed the window (all zero when
+// there is none, or it does not say).
+WindowBorders framedBorders(SDL_Window* w)
+{
+    WindowBorders b;
+    for (int tries = 0; tries < 10; ++tries) { // at most 100 ms
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0) return {}; // not supported
+        if (b.top || b.left || b.bottom || b.right) break;
+        SDL_Delay(10);
+    }
+    return b;
+}
+
+// A window manager places a new window's frame where the client was asked to
+// be, so a remembered client place would creep down by the title bar on
+// every start; moving it once it is framed puts the client itself there.
+void settleClientAt(SDL_Window* w, const WindowRect& place)
+{
+    framedBorders(w);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    if (x == place.x && y == place.y) return;
+    SDL_SetWindowPosition(w, place.x, place.y);
+    for (int tries = 0; tries < 10; ++tries) { // the move arrives as an event
+        SDL_PumpEvents();
+        SDL_GetWindowPosition(w, &x, &y);
+        if (x == place.x && y == place.y) return;
+        SDL_Delay(10);
+    }
+}
+
 // A window that nearly fills the area may push its title bar off screen;
 // the frame's size is known only once the window manager has framed it.
 void keepFrameOnScreen(SDL_Window* w, const WindowRect& place, const WindowRect& usable)
 {
     constexpr int kRoomForAFrame = 64;
     if (place.h + kRoomForAFrame <= usable.h && place.w + kRoomForAFrame <= usable.w) return;
-    WindowBorders b;
-    for (int tries = 0; tries < 5; ++tries) { // at most 50 ms
-        SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0) return; // not supported
-        if (b.top || b.left || b.bottom || b.right) break;
-        SDL_Delay(10);
-    }
-    WindowRect framed = placeWindow(place, true, usable, b);
+    WindowRect framed = placeWindow(place, true, usable, framedBorders(w));
     if (framed == place) return;
     SDL_SetWindowSize(w, framed.w, framed.h);
     SDL_SetWindowPosition(w, framed.x, framed.y);
@@ -58,17 +85,41 @@ bool isInvisibleDriver(const char* name)
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+std::string noDisplayMessage(const char* display, const char* wayland, const char* sdlError)
+{
+    auto set = [](const char* v) { return v && *v; };
+    std::string why;
+    if (!set(display) && !set(wayland)) {
+        why = "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set (a desktop session sets "
+              "them; over SSH try ssh -X)";
+    } else {
+        why = "cannot reach the display";
+        if (set(wayland)) why += std::string(" WAYLAND_DISPLAY='") + wayland + "'";
+        if (set(display)) why += std::string(set(wayland) ? " or" : "") + " DISPLAY='" + display + "'";
+        why += std::string(" (") + (sdlError ? sdlError : "") + "): is that desktop running, and may this user " +
+               "open windows on it?";
+    }
+    return "hookly: " + why + "\nUse --headless to run without a window.\n";
+}
+
 SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFlags)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "hookly: cannot open a window (%s): is DISPLAY (or WAYLAND_DISPLAY) set to a running desktop? "
-                     "Use --headless to run without a window\n",
-                     SDL_GetError());
+        std::fputs(noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), SDL_GetError()).c_str(),
+                   stderr);
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (isInvisibleDriver(driver)) {
+        // SDL falls back to an invisible driver when no display answers.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!asked || !isInvisibleDriver(asked)) {
+            std::fputs(noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                        "no X11 or Wayland server answered")
+                           .c_str(),
+                       stderr);
+            return nullptr;
+        }
         // An invisible window would run the whole game for nobody to see.
         std::fprintf(stderr,
                      "hookly: no display to show a window on (SDL chose its '%s' video driver): set DISPLAY (or "
@@ -96,8 +147,12 @@ SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFla
         std::fprintf(stderr, "hookly: cannot open a window (%s); use --headless to run without one\n", SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(w, std::min(kMinimumWidth, place.w), std::min(kMinimumHeight, place.h));
     SDL_ShowWindow(w);
-    if (!opt.fullscreen) keepFrameOnScreen(w, place, usableBounds(display));
+    if (!opt.fullscreen) {
+        if (hasPosition) settleClientAt(w, place);
+        keepFrameOnScreen(w, place, usableBounds(display));
+    }
     SDL_PumpEvents();
     WindowRect got;
     SDL_GetWindowPosition(w, &got.x, &got.y);

@@ -10,8 +10,17 @@
 
 namespace GameWindow {
 
+// The smallest window: the 720 × 1280 design at 3/8, where the smallest
+// buttons are still about 24 pixels wide, a mouse's target.
+constexpr int kMinimumWidth = 270;
+constexpr int kMinimumHeight = 480;
+
 // Video drivers that draw nowhere a player can see.
 bool isInvisibleDriver(const char* name);
+
+// Why no window could be opened, told apart by the environment: no display
+// variable set at all, or one set to a display that cannot be reached.
+std::string noDisplayMessage(const char* display, const char* wayland, const char* sdlError);
 
 // Starts SDL video and opens the window; null (message printed) on failure.
 // `dataDir` holds the remembered size and place; `extraFlags` adds window

@@ -108,16 +108,24 @@ bool parseSize(const std::string& s, int& w, int& h)
     return true;
 }
 
+std::string tryHelp(const std::string& error)
+{
+    return "hookly: " + error + "\nTry 'hookly --help' for more information.\n";
+}
+
 const char* usageText()
 {
     return "usage: hookly [options]   (--opt VALUE or --opt=VALUE)\n"
-           "  --help                 show this text\n"
-           "  --version              print the version\n"
+           "  -h, --help             show this text\n"
+           "  -V, --version          print the version\n"
            "  --headless             no window, no audio device\n"
            "  --fullscreen           start fullscreen (F11 toggles)\n"
            "  --net                  with --headless: use the network (HOOKLY_CONFIG_URL sets the config server)\n"
            "  --res DIR              resource directory (default: found beside the program)\n"
-           "  --save-dir DIR         where the save file lives (default: $XDG_DATA_HOME/hookly)\n"
+           "  --save-dir DIR         the player's folder: save, window place, cached configuration\n"
+           "                         (default: $XDG_DATA_HOME/hookly, the place in $XDG_STATE_HOME/hookly and\n"
+           "                         the cache in $XDG_CACHE_HOME/hookly; with --headless a temporary folder,\n"
+           "                         removed at exit, so a script never touches the player's own save)\n"
            "  --window WxH           window size (default: the last one, else 450x800)\n"
            "  --screen WxH           device pixel size the game classifies (default: the window size)\n"
            "  --seed N               seed the random generator with N\n"
@@ -135,7 +143,7 @@ ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") return ParseResult::Help;
-        if (a == "--version") return ParseResult::Version;
+        if (a == "--version" || a == "-V") return ParseResult::Version;
         if (auto sw = switchFlags().find(a); sw != switchFlags().end()) {
             out.*(sw->second) = true;
             continue;
@@ -179,12 +187,4 @@ ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error
         out.screenH = out.windowH;
     }
     return ParseResult::Run;
-}
-
-std::string defaultSaveDir()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/hookly";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/hookly";
 }

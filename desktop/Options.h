@@ -7,7 +7,7 @@ struct Options {
     bool fullscreen = false;
     bool net = false;    // headless runs use the network (otherwise the offline recorder)
     std::string resDir;  // empty: found beside the program (see ResourceLocator)
-    std::string saveDir; // empty: the per-user data directory
+    std::string saveDir; // empty: the XDG folders, or a temporary one headless (PlayerFolders)
     int windowW = 450, windowH = 800;
     bool hasWindowSize = false;   // --window given (otherwise the remembered size wins)
     int screenW = 0, screenH = 0; // 0: the window size
@@ -35,7 +35,7 @@ enum class ParseResult { Run, Help, Version, Error };
 // flag as the next argument or after '=' ("--window=450x800").
 ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* usageText();
+// What a wrong command line prints: the one error, then where the usage is.
+std::string tryHelp(const std::string& error);
 // "WxH" with both parts positive.
 bool parseSize(const std::string& s, int& w, int& h);
-// The default save directory: $XDG_DATA_HOME/hookly, else ~/.local/share/hookly.
-std::string defaultSaveDir();

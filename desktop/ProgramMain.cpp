@@ -16,7 +16,7 @@ int runProgram(int argc, char** argv, const std::function<std::unique_ptr<eng::A
         std::fputs(usageText(), stdout);
         return 0;
     case ParseResult::Error:
-        std::fprintf(stderr, "hookly: %s\n%s", error.c_str(), usageText());
+        std::fputs(tryHelp(error).c_str(), stderr);
         return 2;
     case ParseResult::Version:
         std::printf("hookly %s\n", HOOKLY_VERSION);

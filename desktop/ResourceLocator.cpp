@@ -1,5 +1,7 @@
 #include "desktop/ResourceLocator.h"
 
+#include "engine/file/FileUtils.h"
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -18,6 +20,14 @@ std::vector<std::string> resourceCandidates(const std::string& given, const std:
     out.push_back(HOOKLY_INSTALL_RES_DIR);
 #endif
     return out;
+}
+
+std::vector<std::string> missingResources(const std::vector<std::string>& names)
+{
+    std::vector<std::string> missing;
+    for (const std::string& name : names)
+        if (!eng::FileUtils::getInstance()->isFileExist(name)) missing.push_back(name);
+    return missing;
 }
 
 std::string programDirectory()

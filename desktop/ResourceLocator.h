@@ -12,5 +12,8 @@ std::vector<std::string> resourceCandidates(const std::string& given, const std:
 // The first candidate that is a directory; empty when none is. `tried` gets
 // the list that was searched (for the error message).
 std::string findResourceDir(const std::string& given, std::vector<std::string>* tried = nullptr);
+// Those of `names` the engine's file lookup cannot find in the resource
+// paths set now (so it holds for whatever form the resources take).
+std::vector<std::string> missingResources(const std::vector<std::string>& names);
 // The directory of the running program (from /proc/self/exe).
 std::string programDirectory();

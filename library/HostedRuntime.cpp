@@ -90,7 +90,7 @@ void HostedRuntime::surfaceCreated()
     frameThread_ = std::this_thread::get_id();
     if (!surface_) {
         surface_ = makeRenderer_();
-        eng::log("render: drawing through the %s renderer", surface_->name());
+        eng::logAt(eng::LogLevel::Info, "render: drawing through the %s renderer", surface_->name());
     }
     surface_->surfaceCreated();
     // The size of the new surface is known only with the next surfaceChanged.
@@ -125,7 +125,7 @@ void HostedRuntime::surfaceChanged(int w, int h)
     } else if (px.width != d->getView()->getFrameSize().width || px.height != d->getView()->getFrameSize().height) {
         // The design size chosen at launch stays; only the mapping changes.
         d->getView()->setFrameSize(px);
-        eng::log("host: surface is now %d x %d pixels", w, h);
+        eng::logAt(eng::LogLevel::Info, "host: surface is now %d x %d pixels", w, h);
     }
     eng::View* view = d->getView();
     surface_->surfaceChanged(w, h, view->getScaleX(), view->getScaleY());
@@ -222,5 +222,5 @@ void HostedRuntime::shutdown()
     // GL objects can only be deleted on the thread whose context made them.
     if (surface_ && std::this_thread::get_id() != frameThread_) surface_->contextLost();
     surface_.reset();
-    eng::log("host: shut down");
+    eng::logAt(eng::LogLevel::Info, "host: shut down");
 }

@@ -30,7 +30,7 @@ Application* Application::getInstance()
 bool Application::openURL(const std::string& url)
 {
     if (opener()) return opener()(url);
-    log("openURL: %s", url.c_str());
+    logAt(LogLevel::Info, "openURL: %s", url.c_str());
     return true;
 }
 

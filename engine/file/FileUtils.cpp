@@ -97,6 +97,15 @@ std::string FileUtils::getStringFromFile(const std::string& name) const
     return std::string(d.begin(), d.end());
 }
 
+// Made absolute once: a relative name would later be searched for in the
+// resource paths, and the working directory may change.
+static std::string absoluteDir(const std::string& dir)
+{
+    std::error_code ec;
+    fs::path abs = dir.empty() ? fs::path() : fs::absolute(dir, ec).lexically_normal();
+    return withSlash(ec ? dir : abs.string());
+}
+
 std::string FileUtils::getWritablePath() const
 {
     std::string dir = writable_;
@@ -117,11 +126,20 @@ std::string FileUtils::getWritablePath() const
 
 void FileUtils::setWritablePath(const std::string& dir)
 {
-    // Made absolute once: a relative name would later be searched for in
-    // the resource paths, and the working directory may change.
+    writable_ = absoluteDir(dir);
+}
+
+std::string FileUtils::getCachePath() const
+{
+    if (cache_.empty()) return getWritablePath();
     std::error_code ec;
-    fs::path abs = dir.empty() ? fs::path() : fs::absolute(dir, ec).lexically_normal();
-    writable_ = withSlash(ec ? dir : abs.string());
+    fs::create_directories(cache_, ec);
+    return cache_;
+}
+
+void FileUtils::setCachePath(const std::string& dir)
+{
+    cache_ = dir.empty() ? std::string() : absoluteDir(dir);
 }
 
 } // namespace eng

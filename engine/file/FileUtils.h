@@ -33,12 +33,17 @@ class FileUtils {
     std::string getWritablePath() const;
     // A relative dir is made absolute against the working directory now.
     void setWritablePath(const std::string& dir);
+    // Where downloaded documents may be kept (ends with a separator);
+    // the writable directory unless set apart (a desktop's cache folder).
+    std::string getCachePath() const;
+    void setCachePath(const std::string& dir);
 
   private:
     std::string resolve(const std::string& dir) const;
     std::vector<std::string> searchPaths_;
     std::string root_;
     std::string writable_;
+    std::string cache_;
     unsigned searchGeneration_ = 0;
 };
 

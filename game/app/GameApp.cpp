@@ -54,6 +54,11 @@ GameApp::ScreenClass GameApp::classifyScreen(int w, int h)
     return c;
 }
 
+std::vector<std::string> GameApp::startupResources()
+{
+    return {eng::LayoutLoader::documentPathFor(LayerLogo::kLayoutFile), uiData::kFishDataFile};
+}
+
 void GameApp::setUseRealClockThread(bool on)
 {
     g_useRealClock = on;

@@ -15,6 +15,9 @@
 // setUseRealClockThread(false) before launch.
 #include "engine/base/Application.h"
 
+#include <string>
+#include <vector>
+
 class GameApp : public eng::Application {
   public:
     GameApp();
@@ -38,4 +41,8 @@ class GameApp : public eng::Application {
         int offY = 0; // extra design height beyond 1280 on a tall screen
     };
     static ScreenClass classifyScreen(int widthPx, int heightPx);
+
+    // The resources launch cannot do without: the splash's layout and the
+    // price table (a resource root without them is not the game's).
+    static std::vector<std::string> startupResources();
 };

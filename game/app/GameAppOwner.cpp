@@ -14,7 +14,7 @@ namespace GameAppOwner {
 
 void libraryInit()
 {
-    eng::log("hookly: library initialisation, creating the application");
+    eng::logAt(eng::LogLevel::Info, "hookly: library initialisation, creating the application");
     install(std::make_unique<GameApp>());
 }
 

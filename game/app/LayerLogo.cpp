@@ -9,7 +9,6 @@
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
 
-static constexpr const char* kLogoLayout = "Scene_Logo.csb";
 static constexpr const char* kHomeMusic = "soundfish/bggame.mp3";
 
 static LayerLogo::SceneFactory& homeFactory()
@@ -52,10 +51,10 @@ bool LayerLogo::init()
     music->m_bPlayMusic = uiData::isMusicRms;
     music->m_bPlayEffect = uiData::isSoundRms;
 
-    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kLogoLayout);
+    eng::RefPtr<eng::Node> root = eng::LayoutLoader::createNode(kLayoutFile);
     if (root) {
         rootNode = root.get();
-        uiTools::playTimeLineAni(rootNode, kLogoLayout, true);
+        uiTools::playTimeLineAni(rootNode, kLayoutFile, true);
         addChild(rootNode);
         if (uiData::mobile_NeedUpUI) rootNode->setPositionY(rootNode->getPositionY() + uiData::mobileOffY / 2);
     }

@@ -12,6 +12,7 @@
 class LayerLogo : public LayerBase {
   public:
     static constexpr int kSplashFrames = 180;
+    static constexpr const char* kLayoutFile = "Scene_Logo.csb";
 
     // A scene holding a new splash layer (empty when the layer fails).
     static eng::RefPtr<eng::Scene> createScene();

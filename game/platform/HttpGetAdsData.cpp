@@ -75,15 +75,15 @@ void HttpGetAdsData::loadNativeCofigData()
     if (!fs::is_regular_file(path, ec)) return;
     auto size = fs::file_size(path, ec);
     if (ec || size > kMaxDocumentBytes) {
-        eng::log("get json data err! (cached copy: %s)",
-                 ec ? ec.message().c_str() : ("larger than " + std::to_string(kMaxDocumentBytes) + " bytes").c_str());
+        eng::logAt(eng::LogLevel::Info, "get json data err! (cached copy: %s)",
+                   ec ? ec.message().c_str() : ("larger than " + std::to_string(kMaxDocumentBytes) + " bytes").c_str());
         return;
     }
     bool ok = false;
     std::vector<unsigned char> bytes = eng::FileUtils::getInstance()->getDataFromFile(path, &ok);
     std::string why = "cannot be read";
     if (!ok || !parseConfig(reinterpret_cast<const char*>(bytes.data()), bytes.size(), Mode::Cached, why))
-        eng::log("get json data err! (cached copy: %s)", why.c_str());
+        eng::logAt(eng::LogLevel::Info, "get json data err! (cached copy: %s)", why.c_str());
 }
 
 void HttpGetAdsData::GetHttpConfig()
@@ -143,7 +143,7 @@ void HttpGetAdsData::onHttpRequestRptConfig(const eng::HttpResponse& response)
     if (!response.succeed) return;
     std::string why;
     if (!parseConfig(response.data.data(), response.data.size(), Mode::Live, why)) {
-        eng::log("get json data err! (download: %s)", why.c_str());
+        eng::logAt(eng::LogLevel::Info, "get json data err! (download: %s)", why.c_str());
         return;
     }
     isCpiNetworkConnected = true;

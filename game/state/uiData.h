@@ -111,6 +111,7 @@ class uiData {
     void initDataInfo();
     // Reads "data/fish_data.json" into the tables; false (and tables empty
     // or cut at the first bad row) on any failure, with one log line.
+    static constexpr const char* kFishDataFile = "data/fish_data.json";
     bool loadFishData();
     // The same from a document already in memory (used by loadFishData).
     bool parseFishData(const char* text, size_t size);

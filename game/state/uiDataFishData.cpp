@@ -5,17 +5,16 @@
 
 #include <rapidjson/document.h>
 
-static constexpr const char* kFishDataPath = "data/fish_data.json";
 static constexpr int kFishDataColumns = 6;
 
 bool uiData::loadFishData()
 {
     auto* fu = eng::FileUtils::getInstance();
-    if (!fu->isFileExist(kFishDataPath)) {
-        eng::log("json file is not find [%s]", kFishDataPath);
+    if (!fu->isFileExist(kFishDataFile)) {
+        eng::log("json file is not find [%s]", kFishDataFile);
         return false;
     }
-    std::string text = fu->getStringFromFile(kFishDataPath);
+    std::string text = fu->getStringFromFile(kFishDataFile);
     return parseFishData(text.data(), text.size());
 }
 
@@ -48,7 +47,7 @@ bool uiData::parseFishData(const char* text, size_t size)
     for (rapidjson::SizeType i = 1; i < rows; ++i) {
         const rapidjson::Value& row = doc[i];
         if (!rowIsValid(row)) {
-            eng::log("get json data err! bad row %u of %s, tables end before it", i, kFishDataPath);
+            eng::log("get json data err! bad row %u of %s, tables end before it", i, kFishDataFile);
             return false;
         }
         for (int c = 1; c < kFishDataColumns; ++c)

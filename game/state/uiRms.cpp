@@ -139,23 +139,23 @@ void uiRms::resetSaveProblem()
 void uiRms::readRMS()
 {
     if (RecordStore::removeStaleTemporary(kRecordName))
-        eng::log("save: removed the temporary file of an unfinished save");
+        eng::logAt(eng::LogLevel::Info, "save: removed the temporary file of an unfinished save");
     const std::string path = RecordStore::recordPath(kRecordName);
     // Nothing past the longest name is ever used.
     RecordContents rec = RecordStore::readRecordStore(kRecordName, kFixedSize + kMaxNameBytes);
     saveProblemText.clear();
     switch (rec.status) {
     case RecordStatus::Missing:
-        eng::log("file isNULL");
+        eng::logAt(eng::LogLevel::Info, "file isNULL");
         return;
     case RecordStatus::Unreadable:
-        eng::log("file isNULL");
+        eng::logAt(eng::LogLevel::Info, "file isNULL");
         eng::log("save: '%s' cannot be read (%s): it is kept as it is, and this game is not saved until it can be read",
                  path.c_str(), rec.why.c_str());
         saveProblemText = "the save cannot be read (" + rec.why + ")";
         return;
     case RecordStatus::NotAFile:
-        eng::log("file isNULL");
+        eng::logAt(eng::LogLevel::Info, "file isNULL");
         eng::log("save: '%s' is not a regular file (%s): it is left alone, and this game is not saved", path.c_str(),
                  rec.why.c_str());
         saveProblemText = "the save is not a regular file (" + rec.why + ")";
@@ -163,7 +163,7 @@ void uiRms::readRMS()
     case RecordStatus::Read:
         break;
     }
-    eng::log("file isOK");
+    eng::logAt(eng::LogLevel::Info, "file isOK");
     if (rec.bytes.empty()) {
         // What a power cut can leave of a save: nothing to keep, a new player.
         eng::log("save: '%s' is empty: a new player", path.c_str());
@@ -194,10 +194,10 @@ bool uiRms::writeRMS()
         kRecordName, [](FILE* f) { return writeRMSTo(f); },
         [&] {
             opened = true;
-            eng::log("file isOK");
+            eng::logAt(eng::LogLevel::Info, "file isOK");
         },
         &why);
-    if (!opened) eng::log("file isNULL");
+    if (!opened) eng::logAt(eng::LogLevel::Info, "file isNULL");
     if (!ok)
         eng::log("save not written, the old one is kept [%s]: %s", RecordStore::recordPath(kRecordName).c_str(),
                  why.c_str());

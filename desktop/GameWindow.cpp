@@ -137,6 +137,10 @@ SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFla
             hasPosition = true;
         }
     }
+    // Smaller would cut the buttons below a mouse's target (a small screen
+    // still wins: placeWindow shrinks what does not fit).
+    wanted.w = std::max(wanted.w, kMinimumWidth);
+    wanted.h = std::max(wanted.h, kMinimumHeight);
     int display = hasPosition ? displayFor(wanted) : 0;
     WindowRect place = placeWindow(wanted, hasPosition, usableBounds(display));
 

@@ -25,6 +25,8 @@ test_packages=(
   clang libclang-rt-14-dev                                # libFuzzer, sanitizer runtimes
   openjdk-17-jdk-headless                                 # the JNI host bridge tests
   xvfb xauth                                              # a real window in CI
+  openbox x11-utils                                       # a window manager's frame under Xvfb, and xprop/xwininfo to see its windows
+  desktop-file-utils appstream                            # desktop-file-validate and appstreamcli validate of the menu entry and metainfo
   clang-format                                            # the format check
   python3-matplotlib                                      # the balance simulator's plots
 )

@@ -146,17 +146,128 @@ int distinctColours(const std::string& path, int* w = nullptr)
 
 TEST_F(Program, CommandLineErrorsAndHelp)
 {
-    Result help = runProgram({exe_, "--help"}, dir_);
-    EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    for (const char* flag : {"--help", "-h"}) {
+        Result help = runProgram({exe_, flag}, dir_);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_NE(help.output.find("--headless"), std::string::npos) << flag;
+        EXPECT_NE(help.output.find("temporary"), std::string::npos) << "--help tells where headless runs save";
+    }
 
-    Result bad = runProgram({exe_, "--headless", "--turbo"}, dir_);
-    EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.output.find("usage"), std::string::npos);
+    const std::string tryHelp = "\nTry 'hookly --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{"--headless", "--turbo"}, "hookly: unknown option '--turbo'"},
+        {{"--window"}, "hookly: option --window needs a value"},
+        {{"--frames=-3"}, "hookly: bad value '-3' for --frames"},
+        {{"--headless", "--clock", "noon"}, "hookly: bad --clock 'noon' (expected \"YYYY-MM-DD HH:MM:SS\")"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {exe_, "--save-dir", p("save")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result bad = runProgram(args, dir_);
+        EXPECT_EQ(bad.code, 2) << c.firstLine;
+        EXPECT_EQ(bad.output, c.firstLine + tryHelp);
+    }
+}
 
-    Result noRes = runProgram({exe_, "--headless", "--res", p("missing"), "--frames", "1"}, dir_);
-    EXPECT_EQ(noRes.code, 1);
-    EXPECT_NE(noRes.output.find("resource directory"), std::string::npos);
+TEST_F(Program, AResourceRootWithoutTheStartUpFilesStopsBeforeAnythingIsWritten)
+{
+    fs::create_directories(dir_ / "empty");
+    fs::create_directories(dir_ / "half/data");
+    fs::copy_file(fs::path(HOOKLY_RES_DIR) / "data/fish_data.json", dir_ / "half/data/fish_data.json");
+    struct Case {
+        std::string res;
+        std::vector<std::string> named;
+    } cases[] = {
+        {p("missing"), {"resource directory not found", p("missing")}},
+        {p("empty"), {"lacks Scene_Logo.json, data/fish_data.json"}},
+        {p("half"), {"lacks Scene_Logo.json\n"}},
+    };
+    for (const Case& c : cases) {
+        Result r = runProgram({exe_, "--headless", "--res", c.res, "--save-dir", p("save"), "--frames", "5"}, dir_);
+        EXPECT_EQ(r.code, 2) << c.res;
+        for (const std::string& n : c.named)
+            EXPECT_NE(r.output.find(n), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "save")) << c.res;
+    }
+}
+
+TEST_F(Program, HeadlessWithoutASaveDirPlaysOnATemporarySave)
+{
+    // A player's own folders, with a save of theirs the run must not touch.
+    fs::path data = dir_ / "home/.local/share/hookly";
+    fs::create_directories(data);
+    std::ofstream(data / "hookly_rms_db") << "the player's own";
+    std::ofstream(dir_ / "play.txt") << "frames 200\ntap-node Button_0\nframes 30\nquit\n";
+    Result r = runProgram({"env", "HOME=" + p("home"), "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_CACHE_HOME=", exe_,
+                           "--headless", "--res", HOOKLY_RES_DIR, "--script", p("play.txt"), "--log-level=info"},
+                          dir_);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string said = "playing on a temporary save in ";
+    size_t at = r.output.find(said);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    std::string temporary = r.output.substr(at + said.size(), r.output.find('\n', at) - at - said.size());
+    EXPECT_NE(r.output.find("file isOK"), std::string::npos) << "the temporary save was written";
+    EXPECT_FALSE(fs::exists(temporary)) << "left behind: " << temporary;
+    EXPECT_EQ(slurp(data / "hookly_rms_db"), "the player's own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "home"), {}), 1) << "only .local, as it was";
+}
+
+// The README promises one line per real problem at the default level: a
+// whole session (rounds, rewards, new fish, an upgrade, the background)
+// prints none.
+TEST_F(Program, ASessionAtTheDefaultLevelPrintsNothing)
+{
+    std::ifstream golden(std::string(HOOKLY_TEST_DATA) + "/desktop/golden/session.txt");
+    std::string line, script;
+    while (std::getline(golden, line))
+        if (line.rfind("tree ", 0) != 0) script += line + "\n";
+    std::ofstream(dir_ / "session.txt") << script;
+    Result r = runProgram({"env", "-u", "HOOKLY_LOG", exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir",
+                           p("save"), "--seed", "1", "--clock", "2026-01-01 09:00:00", "--script", p("session.txt")},
+                          dir_);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.output, "");
+    // A second start, now with a save to read.
+    r = runProgram({"env", "-u", "HOOKLY_LOG", exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", p("save"),
+                    "--frames", "300"},
+                   dir_);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.output, "");
+}
+
+TEST_F(Program, OneGamePerSaveAndADeadHoldersLockIsTakenOver)
+{
+    pid_t first =
+        startProgram({exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", p("save"), "--frames", "100000000"},
+                     dir_ / "first.txt");
+    // It holds the lock once its pid is in the file.
+    fs::path lock = dir_ / "save" / "hookly_rms_db.lock";
+    for (int i = 0; i < 500 && slurp(lock) != std::to_string(first) + "\n"; ++i)
+        usleep(10000);
+    Result second = headless("", {"--frames", "5"});
+    EXPECT_EQ(second.code, 2);
+    EXPECT_NE(second.output.find("in use by process " + std::to_string(first) + " (hookly)"), std::string::npos)
+        << second.output;
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir_ / "first.txt");
+    EXPECT_FALSE(fs::exists(lock));
+
+    // A game killed outright leaves its file; the next start takes it over.
+    pid_t killed =
+        startProgram({exe_, "--headless", "--res", HOOKLY_RES_DIR, "--save-dir", p("save"), "--frames", "100000000"},
+                     dir_ / "killed.txt");
+    for (int i = 0; i < 500 && slurp(lock) != std::to_string(killed) + "\n"; ++i)
+        usleep(10000);
+    kill(killed, SIGKILL);
+    waitpid(killed, &status, 0);
+    ASSERT_EQ(slurp(lock), std::to_string(killed) + "\n");
+    Result after = headless("", {"--frames", "5"});
+    EXPECT_EQ(after.code, 0) << after.output;
 }
 
 TEST_F(Program, VersionLogLevelAndResourcesFoundFromAnyDirectory)
@@ -651,3 +762,57 @@ TEST_F(Program, GlesWindowPlaysARound)
     EXPECT_GT(distinctColours(p("rise.png")), 4);
 }
 #endif
+
+// Under a real window manager (its frame is what made the window creep down
+// by a title bar on every start): a place kept by an older version beside
+// the save is read once and moved to the state folder, three starts then
+// open exactly there, a tiny --window is raised to the smallest usable size,
+// and a second game on the same save shows why it leaves.
+TEST_F(Program, TheWindowOpensWhereItWasToThePixelUnderAWindowManager)
+{
+    SKIP_WITHOUT_WINDOW();
+    if (system("command -v xvfb-run >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 && "
+               "command -v xprop >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xvfb-run, openbox, xprop and xwininfo";
+    fs::path data = dir_ / "data/hookly", state = dir_ / "state/hookly";
+    fs::create_directories(data);
+    std::ofstream(data / "window.txt") << "40 60 300 533\n";
+    std::ofstream(dir_ / "desk.sh") << R"(#!/bin/sh
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+for i in 1 2 3; do
+  "$@" --frames 20 || exit 1
+  cat "$STATE/window.txt" >> "$OUT/places.txt"
+done
+"$@" --frames 20 --window 60x60 || exit 1
+cat "$STATE/window.txt" > "$OUT/small.txt"
+"$@" --frames 100000000 &
+first=$!
+for i in $(seq 200); do [ -s "$DATA/hookly_rms_db.lock" ] && break; sleep 0.05; done
+"$@" --frames 5 2> "$OUT/second.txt" &
+second=$!
+for i in $(seq 200); do
+  xwininfo -root -tree | grep -q '"Hookly is already running"' && { echo shown > "$OUT/box.txt"; break; }
+  sleep 0.05
+done
+kill $second; kill $first; wait $first
+kill $wm
+)";
+    fs::permissions(dir_ / "desk.sh", fs::perms::owner_all);
+    Result r = runProgram({"env", "-u", "HOOKLY_LOG", "LSAN_OPTIONS=detect_leaks=0", "HOME=" + p("home"),
+                           "XDG_DATA_HOME=" + p("data"), "XDG_STATE_HOME=" + p("state"), "XDG_CACHE_HOME=" + p("cache"),
+                           "STATE=" + state.string(), "DATA=" + data.string(), "OUT=" + dir_.string(), "xvfb-run", "-a",
+                           "-s", "-screen 0 1024x900x24", (dir_ / "desk.sh").string(), exe_, "--res", HOOKLY_RES_DIR},
+                          dir_);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "a default start prints nothing";
+    EXPECT_FALSE(fs::exists(data / "window.txt")) << "moved to the state folder";
+    EXPECT_EQ(slurp(dir_ / "places.txt"), "40 60 300 533\n40 60 300 533\n40 60 300 533\n");
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream(slurp(dir_ / "small.txt")) >> x >> y >> w >> h;
+    EXPECT_EQ(w, 270);
+    EXPECT_EQ(h, 480);
+    EXPECT_NE(slurp(dir_ / "second.txt").find("is in use by process"), std::string::npos) << slurp(dir_ / "second.txt");
+    EXPECT_EQ(slurp(dir_ / "box.txt"), "shown\n");
+}

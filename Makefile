@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian machine: `make play`, `make test`,
 # `make install`. Each installs what is missing, builds, then acts.
-.PHONY: play test test-cross fuzz sim install setup setup-play build-play build-release build-ci clean
+.PHONY: play test test-cross fuzz sim install uninstall setup setup-play build-play build-release build-ci clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -18,7 +18,7 @@ build-play: setup-play
 	cmake --build --preset play -j $(JOBS)
 
 play: build-play
-	build/release/desktop/hookly $(ARGS)
+	build/play/desktop/hookly $(ARGS)
 
 # Everything in release (the simulator, the tests and the benchmarks too).
 build-release: setup
@@ -32,12 +32,17 @@ build-ci: setup
 test: build-ci
 	ctest --preset ci -j $(JOBS)
 
-# The program, its resources, a menu entry and an icon under PREFIX
-# (DESTDIR for staging); the installed program runs from any directory.
+# The program, its resources, a menu entry, icons, metainfo, a man page and
+# the licence notices under PREFIX (DESTDIR for staging); the installed
+# program runs from any directory.
 install: setup-play
 	cmake --preset play -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build --preset play -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install build/release
+	DESTDIR="$(DESTDIR)" cmake --install build/play
+
+# Removes what the last `make install` wrote (its manifest in build/play).
+uninstall:
+	cmake -DMANIFEST=build/play/install_manifest.txt -P desktop/Uninstall.cmake
 
 # The headless core built for arm64 and 32-bit arm (cmake/toolchains/), its
 # tests run under qemu-user; installs the cross compilers and qemu itself.

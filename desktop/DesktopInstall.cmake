@@ -1,5 +1,6 @@
 # The desktop program's version, its ALSA message routing, and its install
-# rules: the program, its resource tree, a menu entry and an icon, under
+# rules: the program, its resource tree, a menu entry, icons, AppStream
+# metainfo, a man page and the licence notices, under
 # CMAKE_INSTALL_PREFIX (`make install PREFIX=...`). The installed program
 # finds its resources relative to itself, so the tree can also be moved.
 include(GNUInstallDirs)
@@ -20,7 +21,16 @@ if(TARGET hookly)
           PATTERN ".content-*" EXCLUDE)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/hookly.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/hookly.desktop @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/hookly.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  # One of the game's own fish cards is the icon.
-  install(FILES ${CMAKE_BINARY_DIR}/res/fish_show/7.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps
-          RENAME hookly.png)
+  # The icon at every size the content build draws (res/icons), for menus,
+  # task bars and software centres; the window sets its own from res/.
+  foreach(size 16 22 24 32 48 64 128 256 512)
+    install(FILES ${CMAKE_BINARY_DIR}/res/icons/${size}x${size}/hookly.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${CMAKE_BINARY_DIR}/res/icons/hookly.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/org.hookly.Hookly.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/hookly.6.in ${CMAKE_CURRENT_BINARY_DIR}/hookly.6 @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/hookly.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD_PARTY.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -3,12 +3,15 @@
 #include "desktop/WindowMemory.h"
 #include "desktop/WindowPlacement.h"
 #include "engine/base/Log.h"
+#include "engine/file/FileUtils.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace GameWindow {
 namespace {
@@ -32,6 +35,25 @@ int displayFor(const WindowRect& r)
         if (SDL_PointInRect(&centre, &sb)) return i;
     }
     return 0;
+}
+
+// Task bars and window switchers show the game's own picture.
+void setIcon(SDL_Window* w)
+{
+    bool ok = false;
+    std::vector<unsigned char> png = eng::FileUtils::getInstance()->getDataFromFile(kIconResource, &ok);
+    eng::RefPtr<eng::Texture> icon =
+        ok ? eng::Texture::createWithImageData(png.data(), png.size(), kIconResource) : nullptr;
+    if (!icon || icon->getPixels().empty()) {
+        eng::logAt(eng::LogLevel::Info, "window: no icon (%s)", kIconResource);
+        return;
+    }
+    int side = icon->getPixelsWide(), high = icon->getPixelsHigh();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon->getPixels().data()), side,
+                                                        high, 32, side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(w, s); // copied by SDL
+    SDL_FreeSurface(s);
 }
 
 // The window manager's frame, once it has framed the window (all zero when
@@ -151,6 +173,7 @@ SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFla
         std::fprintf(stderr, "hookly: cannot open a window (%s); use --headless to run without one\n", SDL_GetError());
         return nullptr;
     }
+    setIcon(w);
     SDL_SetWindowMinimumSize(w, std::min(kMinimumWidth, place.w), std::min(kMinimumHeight, place.h));
     SDL_ShowWindow(w);
     if (!opt.fullscreen) {

@@ -15,6 +15,9 @@ namespace GameWindow {
 constexpr int kMinimumWidth = 270;
 constexpr int kMinimumHeight = 480;
 
+// The window's icon, one of the sizes the content build draws.
+constexpr const char* kIconResource = "icons/128x128/hookly.png";
+
 // Video drivers that draw nowhere a player can see.
 bool isInvisibleDriver(const char* name);
 

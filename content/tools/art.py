@@ -303,6 +303,20 @@ def tab_svg(i, raised):
     return doc(w, h, body, d)
 
 
+ICON_FISH = 7
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+
+
+def fish_tile_svg(fish, w, h, size=150):
+    """A fish's collection tile (150 units square), drawn `size` pixels wide."""
+    k = min(130.0 / w, 110.0 / h)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 150 150">'
+            '<rect x="4" y="4" width="142" height="142" rx="26" fill="#bfeaff" stroke="#2f80ed" '
+            'stroke-width="6"/><g transform="translate(%g,%g) scale(%g)">%s</g></svg>' % (
+                size, size, 75 - w * k / 2, 75 - h * k / 2, k,
+                '<svg width="%d" height="%d">%s' % (w, h, fish[fish.index("<defs>"):])))
+
+
 def particle_tex(kind):
     if kind == "star":
         return doc(32, 32, sparkle(16, 16, 15, "#ffffff"))
@@ -327,15 +341,12 @@ def jobs(t):
         g, _, _, _ = art_fish.fish_svg(f, gold=True)
         add("fish_items/gold_%d.png" % f["id"], g, f["_where"])
         geom[f["id"]] = {"size": (w, h), "box": box}
-        # collection tile picture
-        k = min(130.0 / w, 110.0 / h)
-        inner = s.split("</defs>", 1)
-        tile = ('<svg xmlns="http://www.w3.org/2000/svg" width="150" height="150">'
-                '<rect x="4" y="4" width="142" height="142" rx="26" fill="#bfeaff" stroke="#2f80ed" '
-                'stroke-width="6"/><g transform="translate(%g,%g) scale(%g)">%s</g></svg>' % (
-                    75 - w * k / 2, 75 - h * k / 2, k,
-                    '<svg width="%d" height="%d">%s' % (w, h, s[s.index("<defs>"):])))
-        add("fish_show/%d.png" % f["id"], tile, f["_where"])
+        add("fish_show/%d.png" % f["id"], fish_tile_svg(s, w, h), f["_where"])
+        # The program's icon is this tile of fish 7, at every size a desktop asks for.
+        if f["id"] == ICON_FISH:
+            out.append(Job("icons/hookly.svg", "text", fish_tile_svg(s, w, h, 512), f["_where"]))
+            for n in ICON_SIZES:
+                add("icons/%dx%d/hookly.png" % (n, n), fish_tile_svg(s, w, h, n), f["_where"])
         add("fish_name/%d.png" % f["id"], label_svg(440, 72, f["name"], 44, "#ffffff", "#1b3a5c"),
             f["_where"])
         add("fish_name/in%d.png" % f["id"], ribbon_svg(400, 70, f["name"], "#2f80ed", 30),

@@ -291,7 +291,7 @@ TEST_F(Program, VersionLogLevelAndResourcesFoundFromAnyDirectory)
         << r.output;
 }
 
-TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsMenuEntryAndIcon)
+TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsDesktopFilesAndUninstalls)
 {
 #ifdef HOOKLY_EMULATED
     GTEST_SKIP() << "starts the installed program itself, which only runs natively";
@@ -299,9 +299,31 @@ TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsMenuEntryAndIcon)
     fs::path prefix = dir_ / "prefix";
     Result install = runProgram({HOOKLY_CMAKE, "--install", HOOKLY_BIN_DIR, "--prefix", prefix.string()}, dir_);
     ASSERT_EQ(install.code, 0) << install.output;
-    EXPECT_TRUE(fs::exists(prefix / "share/applications/hookly.desktop"));
-    EXPECT_TRUE(fs::exists(prefix / "share/pixmaps/hookly.png"));
-    EXPECT_NE(slurp(prefix / "share/applications/hookly.desktop").find("Icon=hookly"), std::string::npos);
+    const fs::path desktopFile = prefix / "share/applications/hookly.desktop";
+    const fs::path metainfo = prefix / "share/metainfo/org.hookly.Hookly.metainfo.xml";
+    EXPECT_NE(slurp(desktopFile).find("Icon=hookly"), std::string::npos);
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        std::string size = std::to_string(side) + "x" + std::to_string(side);
+        std::string png = (prefix / "share/icons/hicolor" / size / "apps/hookly.png").string();
+        int w = 0;
+        EXPECT_GT(distinctColours(png, &w), 0) << png;
+        EXPECT_EQ(w, side) << png;
+    }
+    EXPECT_NE(slurp(prefix / "share/icons/hicolor/scalable/apps/hookly.svg").find("<svg"), std::string::npos);
+    EXPECT_NE(slurp(prefix / "share/man/man6/hookly.6").find(".TH HOOKLY 6"), std::string::npos);
+    for (const char* doc : {"LICENSE", "THIRD_PARTY.md", "CHANGELOG.md"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/hookly" / doc)) << doc;
+    // What the desktop's menus and software centres read must be valid.
+    for (const std::string& check : {"desktop-file-validate '" + desktopFile.string() + "'",
+                                     "appstreamcli validate --no-net '" + metainfo.string() + "'"}) {
+        std::string tool = check.substr(0, check.find(' '));
+        if (system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) {
+            ADD_FAILURE() << tool << " is not installed (scripts/setup.sh installs it)";
+            continue;
+        }
+        Result valid = runProgram({"sh", "-c", check}, dir_);
+        EXPECT_EQ(valid.code, 0) << check << "\n" << valid.output;
+    }
 
     fs::path cwd = fs::current_path();
     fs::current_path("/");
@@ -311,6 +333,16 @@ TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsMenuEntryAndIcon)
     fs::current_path(cwd);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("resources: " + (prefix / "share/hookly/res").string()), std::string::npos) << r.output;
+
+    // `make uninstall`'s script takes every installed file and the game's own folders away.
+    Result uninstall = runProgram({HOOKLY_CMAKE, std::string("-DMANIFEST=") + HOOKLY_BIN_DIR + "/install_manifest.txt",
+                                   "-P", std::string(HOOKLY_TEST_DATA) + "/../desktop/Uninstall.cmake"},
+                                  dir_);
+    ASSERT_EQ(uninstall.code, 0) << uninstall.output;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix))
+        if (!e.is_directory() || e.path().filename() == "hookly") left.push_back(e.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(Program, TheReadmesPictureScriptStillReachesTheRound)
@@ -767,7 +799,8 @@ TEST_F(Program, GlesWindowPlaysARound)
 // by a title bar on every start): a place kept by an older version beside
 // the save is read once and moved to the state folder, three starts then
 // open exactly there, a tiny --window is raised to the smallest usable size,
-// and a second game on the same save shows why it leaves.
+// the window carries the game's icon, and a second game on the same save
+// shows why it leaves.
 TEST_F(Program, TheWindowOpensWhereItWasToThePixelUnderAWindowManager)
 {
     SKIP_WITHOUT_WINDOW();
@@ -789,7 +822,7 @@ done
 cat "$STATE/window.txt" > "$OUT/small.txt"
 "$@" --frames 100000000 &
 first=$!
-for i in $(seq 200); do [ -s "$DATA/hookly_rms_db.lock" ] && break; sleep 0.05; done
+for i in $(seq 200); do xprop -name Hookly _NET_WM_ICON 2>/dev/null | head -c 60 > "$OUT/icon.txt" && [ -s "$OUT/icon.txt" ] && break; sleep 0.05; done
 "$@" --frames 5 2> "$OUT/second.txt" &
 second=$!
 for i in $(seq 200); do
@@ -815,4 +848,5 @@ kill $wm
     EXPECT_EQ(h, 480);
     EXPECT_NE(slurp(dir_ / "second.txt").find("is in use by process"), std::string::npos) << slurp(dir_ / "second.txt");
     EXPECT_EQ(slurp(dir_ / "box.txt"), "shown\n");
+    EXPECT_NE(slurp(dir_ / "icon.txt").find("Icon (128 x 128)"), std::string::npos) << "the window's own icon";
 }

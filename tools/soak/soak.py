@@ -559,11 +559,11 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(os.path.dirname(here))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    # `make test` builds build/ci, `make play` build/release: take what exists.
-    builds = [os.path.join(repo, "build", b, "desktop", "hookly") for b in ("ci", "release", "debug")]
+    # `make test` builds build/ci, `make play` build/play: take what exists.
+    builds = [os.path.join(repo, "build", b, "desktop", "hookly") for b in ("ci", "release", "play", "debug")]
     default_hookly = next((b for b in builds if os.access(b, os.X_OK)), builds[0])
     ap.add_argument("--hookly", default=default_hookly,
-                    help="the program (default: the first of build/{ci,release,debug}/desktop/hookly)")
+                    help="the program (default: the first of build/{ci,release,play,debug}/desktop/hookly)")
     ap.add_argument("--res", default=None, help="resource directory (default: res beside the program's build)")
     ap.add_argument("--seconds", type=float, default=None)
     ap.add_argument("--minutes", type=float, default=None)

@@ -124,7 +124,7 @@ std::string noDisplayMessage(const char* display, const char* wayland, const cha
     return "hookly: " + why + "\nUse --headless to run without a window.\n";
 }
 
-SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFlags)
+SDL_Window* open(const Options& opt, const std::string& stateDir, Uint32 extraFlags)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fputs(noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), SDL_GetError()).c_str(),
@@ -154,7 +154,7 @@ SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFla
     WindowRect wanted{0, 0, opt.windowW, opt.windowH};
     bool hasPosition = false;
     if (!opt.hasWindowSize) {
-        if (std::optional<WindowRect> last = WindowMemory::load(dataDir)) {
+        if (std::optional<WindowRect> last = WindowMemory::load(stateDir)) {
             wanted = *last;
             hasPosition = true;
         }
@@ -196,15 +196,15 @@ void toggleFullscreen(SDL_Window* window)
         eng::log("window: cannot switch fullscreen (%s)", SDL_GetError());
 }
 
-void remember(SDL_Window* window, const std::string& dataDir)
+void remember(SDL_Window* window, const std::string& stateDir)
 {
     Uint32 f = SDL_GetWindowFlags(window);
     if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
     WindowRect r;
     SDL_GetWindowPosition(window, &r.x, &r.y);
     SDL_GetWindowSize(window, &r.w, &r.h);
-    if (!WindowMemory::save(dataDir, r))
-        eng::logAt(eng::LogLevel::Info, "window: cannot remember the window in '%s'", dataDir.c_str());
+    if (!WindowMemory::save(stateDir, r))
+        eng::logAt(eng::LogLevel::Info, "window: cannot remember the window in '%s'", stateDir.c_str());
 }
 
 } // namespace GameWindow

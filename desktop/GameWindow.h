@@ -26,12 +26,12 @@ bool isInvisibleDriver(const char* name);
 std::string noDisplayMessage(const char* display, const char* wayland, const char* sdlError);
 
 // Starts SDL video and opens the window; null (message printed) on failure.
-// `dataDir` holds the remembered size and place; `extraFlags` adds window
+// `stateDir` holds the remembered size and place; `extraFlags` adds window
 // flags (SDL_WINDOW_OPENGL for a GL context of our own).
-SDL_Window* open(const Options& opt, const std::string& dataDir, Uint32 extraFlags = 0);
+SDL_Window* open(const Options& opt, const std::string& stateDir, Uint32 extraFlags = 0);
 void toggleFullscreen(SDL_Window* window);
 // Writes the windowed size and place (nothing while fullscreen: the last
 // windowed one stays).
-void remember(SDL_Window* window, const std::string& dataDir);
+void remember(SDL_Window* window, const std::string& stateDir);
 
 } // namespace GameWindow

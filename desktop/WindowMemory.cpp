@@ -14,9 +14,9 @@ constexpr int kMaxSize = 16384;
 constexpr int kMaxOffset = 65536;
 } // namespace
 
-std::optional<WindowRect> load(const std::string& dataDir)
+std::optional<WindowRect> load(const std::string& dir)
 {
-    std::ifstream in(fs::path(dataDir) / kFileName);
+    std::ifstream in(fs::path(dir) / kFileName);
     if (!in) return std::nullopt;
     std::string line;
     if (!std::getline(in, line) || line.size() > 64) return std::nullopt;
@@ -29,9 +29,11 @@ std::optional<WindowRect> load(const std::string& dataDir)
     return r;
 }
 
-bool save(const std::string& dataDir, const WindowRect& r)
+bool save(const std::string& dir, const WindowRect& r)
 {
-    fs::path file = fs::path(dataDir) / kFileName;
+    std::error_code made;
+    fs::create_directories(dir, made); // the state folder is new to a new player
+    fs::path file = fs::path(dir) / kFileName;
     fs::path tmp = file;
     tmp += ".tmp";
     {

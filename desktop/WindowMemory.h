@@ -1,6 +1,7 @@
 #pragma once
-// The window's last size and place, kept in the data directory beside the
-// save ("window.txt", one line "x y w h") so the next start opens where the
+// The window's last size and place (of its client area, without the
+// window manager's frame), kept in the player's state folder ("window.txt",
+// one line "x y w h", see PlayerFolders) so the next start opens where the
 // player left it. The file is outside input: anything but four sane numbers
 // is ignored.
 #include "desktop/WindowPlacement.h"
@@ -11,7 +12,8 @@
 namespace WindowMemory {
 constexpr const char* kFileName = "window.txt";
 
-std::optional<WindowRect> load(const std::string& dataDir);
-// Written through a temporary file and a rename, so a crash leaves the old one.
-bool save(const std::string& dataDir, const WindowRect& r);
+std::optional<WindowRect> load(const std::string& dir);
+// Written through a temporary file and a rename, so a crash leaves the old
+// one; `dir` is made when missing.
+bool save(const std::string& dir, const WindowRect& r);
 } // namespace WindowMemory

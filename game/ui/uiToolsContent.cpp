@@ -1,4 +1,5 @@
 // uiTools: timelines and particles from content files.
+#include "engine/base/RestrictWarning.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/particle/ParticleSystemQuad.h"
 #include "engine/timeline/ActionTimeline.h"
@@ -47,8 +48,12 @@ RefPtr<Node> uiTools::createAddScoreNode(int variant, int amount)
 {
     RefPtr<Node> node = LayoutLoader::createNode(addScoreLayout(variant));
     if (!node) return nullptr;
-    if (auto* label = dynamic_cast<TextAtlas*>(seekNodeByName(node.get(), "AtlasLabel_add_score")))
+    if (auto* label = dynamic_cast<TextAtlas*>(seekNodeByName(node.get(), "AtlasLabel_add_score"))) {
+        // GCC 12 -O3 sees an overlap that cannot be (engine/base/RestrictWarning.h).
+        HOOKLY_RESTRICT_FALSE_POSITIVE_BEGIN
         label->setString("." + std::to_string(amount));
+        HOOKLY_RESTRICT_FALSE_POSITIVE_END
+    }
     return node;
 }
 

@@ -71,6 +71,10 @@ TEST(WindowMemory, RoundTripsAndIgnoresAnythingButFourSaneNumbers)
         std::ofstream(dir / WindowMemory::kFileName) << bad << "\n";
         EXPECT_FALSE(WindowMemory::load(dir.string())) << bad;
     }
-    EXPECT_FALSE(WindowMemory::save((dir / "missing" / "deeper").string(), {0, 0, 1, 1}));
+    // A new player's state folder does not exist yet; a file in the way fails.
+    EXPECT_TRUE(WindowMemory::save((dir / "state" / "hookly").string(), {0, 0, 1, 1}));
+    EXPECT_TRUE(WindowMemory::load((dir / "state" / "hookly").string()));
+    std::ofstream(dir / "blocked") << "a file";
+    EXPECT_FALSE(WindowMemory::save((dir / "blocked" / "hookly").string(), {0, 0, 1, 1}));
     fs::remove_all(dir);
 }

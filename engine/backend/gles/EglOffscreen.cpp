@@ -1,5 +1,7 @@
 #include "engine/backend/gles/EglOffscreen.h"
 
+#include "engine/base/RestrictWarning.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -150,7 +152,10 @@ std::string EglOffscreen::configBits() const
     for (EGLint a : which) {
         EGLint v = 0;
         eglGetConfigAttrib(display_, config_, a, &v);
+        // GCC 12 -O3 sees an overlap that cannot be (engine/base/RestrictWarning.h).
+        HOOKLY_RESTRICT_FALSE_POSITIVE_BEGIN
         out += (out.empty() ? "" : " ") + std::to_string(v);
+        HOOKLY_RESTRICT_FALSE_POSITIVE_END
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "game/state/SavedValueRanges.h"
 
 #include "StateTestEnv.h"
+#include "engine/base/RestrictWarning.h"
 #include "game/screens/LayerChoseBase.h"
 #include "game/screens/LayerFishInfo.h"
 #include "game/screens/LayerFishMap.h"
@@ -104,7 +105,10 @@ TEST_F(SavedValueRangesTest, OutOfRangeFieldsAreFixedWithOneLineEach)
         {233, -2147483647 - 1, "curAquariaCoin", 0},
     };
     for (const Case& c : cases) {
+        // GCC 12 -O3 sees an overlap that cannot be (engine/base/RestrictWarning.h).
+        HOOKLY_RESTRICT_FALSE_POSITIVE_BEGIN
         SCOPED_TRACE(c.field + (" " + std::to_string(c.stored)));
+        HOOKLY_RESTRICT_FALSE_POSITIVE_END
         uiData::resetToLoadValues();
         logLines.clear();
         std::vector<unsigned char> bytes = golden;

@@ -5,6 +5,7 @@
 #include "engine/backend/curl/CurlHttpClient.h"
 #include "engine/backend/headless/PngWriter.h"
 #include "engine/base/Log.h"
+#include "engine/base/RestrictWarning.h"
 #include "engine/file/FileUtils.h"
 #include "engine/net/HeadlessHttpClient.h"
 #include "engine/scene/Director.h"
@@ -54,7 +55,10 @@ struct HttpGetAdsDataTest : ::testing::Test {
             fs::temp_directory_path() / ("hookly-remote-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
         fs::create_directories(dir);
         oldWritable = eng::FileUtils::getInstance()->getWritablePath();
-        eng::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
+        // The cache lives apart from the save (a desktop's cache folder):
+        // the cached copies below are found only through the cache path.
+        eng::FileUtils::getInstance()->setWritablePath((dir / "save").string() + "/");
+        eng::FileUtils::getInstance()->setCachePath(dir.string() + "/");
         setenv("HOOKLY_CONFIG_URL", (server.base() + "/").c_str(), 1);
         eng::HttpClient::setInstance(http.get());
         eng::setLogSink([this](const std::string& line) {
@@ -73,6 +77,7 @@ struct HttpGetAdsDataTest : ::testing::Test {
         eng::setLogSink({});
         unsetenv("HOOKLY_CONFIG_URL");
         eng::FileUtils::getInstance()->setWritablePath(oldWritable);
+        eng::FileUtils::getInstance()->setCachePath("");
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -98,8 +103,11 @@ struct HttpGetAdsDataTest : ::testing::Test {
 
     std::string record(int id, const std::string& full, const std::string& icon, const char* extra = "")
     {
+        // GCC 12 -O3 sees an overlap that cannot be (engine/base/RestrictWarning.h).
+        HOOKLY_RESTRICT_FALSE_POSITIVE_BEGIN
         return "[" + std::to_string(id) + ",1,\"market://" + std::to_string(id) + "\",\"" + full + "\",\"" + icon +
                "\",\"native\"" + extra + "]";
+        HOOKLY_RESTRICT_FALSE_POSITIVE_END
     }
 
     std::string document(int version, const std::string& promoted, const std::vector<std::string>& records)
@@ -206,8 +214,12 @@ TEST_F(HttpGetAdsDataTest, BadDocumentsChangeNothing)
     const std::string cached = document(1, "5, 0, 0, 0, 0", {record(5, "http://x/f.png", "http://x/i.png")});
     std::string deep(20000, '[');
     std::string manyRecords;
-    for (int i = 0; i < 65; ++i)
+    for (int i = 0; i < 65; ++i) {
+        // GCC 12 -O3 sees an overlap that cannot be (engine/base/RestrictWarning.h).
+        HOOKLY_RESTRICT_FALSE_POSITIVE_BEGIN
         manyRecords += "," + record(100 + i, "", "");
+        HOOKLY_RESTRICT_FALSE_POSITIVE_END
+    }
     std::string tooBig = document(9, "5,0,0,0,0", {record(5, std::string(70000, 'a'), "")});
 
     // Each refusal names what is wrong.

@@ -126,7 +126,7 @@ const char* usageText()
            "                         (default: $XDG_DATA_HOME/hookly, the place in $XDG_STATE_HOME/hookly and\n"
            "                         the cache in $XDG_CACHE_HOME/hookly; with --headless a temporary folder,\n"
            "                         removed at exit, so a script never touches the player's own save)\n"
-           "  --window WxH           window size (default: the last one, else 450x800)\n"
+           "  --window WxH           window size (default: the last one, else 450x800; at least 270x480)\n"
            "  --screen WxH           device pixel size the game classifies (default: the window size)\n"
            "  --seed N               seed the random generator with N\n"
            "  --clock \"YYYY-MM-DD HH:MM:SS\"  virtual local clock, one second per 60 frames\n"

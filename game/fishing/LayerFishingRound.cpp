@@ -19,7 +19,6 @@ using eng::Vec2;
 
 namespace {
 constexpr float kDropTime = 0.5f;
-constexpr float kRiseStep = 10.0f;
 constexpr float kScreen = 1280.0f;
 constexpr float kTile = 1520.0f;
 } // namespace

@@ -373,6 +373,23 @@ TEST_F(Program, RefusesToRunInvisiblyWithoutHeadless)
         EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("DISPLAY"), std::string::npos) << r.output;
     }
+    // No display at all, or one that does not answer: the message tells which.
+    struct Case {
+        std::vector<std::string> env;
+        std::string said;
+    } cases[] = {
+        {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {{"-u", "WAYLAND_DISPLAY", "DISPLAY=:987"}, "cannot reach the display DISPLAY=':987'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"env", "-u", "SDL_VIDEODRIVER"};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.insert(args.end(), {exe_, "--res", HOOKLY_RES_DIR, "--save-dir", p("save"), "--frames", "5"});
+        Result r = runProgram(args, dir_);
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(Program, BadScriptLinesStopWithExitTwoNamingTheLine)

@@ -249,8 +249,11 @@ TEST_F(Program, OneGamePerSaveAndADeadHoldersLockIsTakenOver)
         usleep(10000);
     Result second = headless("", {"--frames", "5"});
     EXPECT_EQ(second.code, 2);
-    EXPECT_NE(second.output.find("in use by process " + std::to_string(first) + " (hookly)"), std::string::npos)
-        << second.output;
+    std::string holder = "in use by process " + std::to_string(first);
+#ifndef HOOKLY_EMULATED
+    holder += " (hookly)"; // under emulation the process is the emulator's
+#endif
+    EXPECT_NE(second.output.find(holder), std::string::npos) << second.output;
     kill(first, SIGTERM);
     int status = 0;
     waitpid(first, &status, 0);

@@ -26,7 +26,10 @@ TEST(SaveLock, ASecondHolderIsToldWhoHasItAndTheFileGoesWithTheLast)
         ASSERT_EQ(first.state(), SaveLock::State::Held);
         SaveLock second(dir.string());
         EXPECT_EQ(second.state(), SaveLock::State::Busy);
-        EXPECT_EQ(second.holder(), "process " + std::to_string(getpid()) + " (desktop_tests)");
+        // Named as the system names this process (under emulation, the emulator).
+        std::string name;
+        std::getline(std::ifstream("/proc/self/comm"), name);
+        EXPECT_EQ(second.holder(), "process " + std::to_string(getpid()) + " (" + name + ")");
     }
     EXPECT_FALSE(fs::exists(dir / SaveLock::kFileName));
     SaveLock again(dir.string());

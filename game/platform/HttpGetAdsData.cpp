@@ -48,7 +48,7 @@ HttpGetAdsData::~HttpGetAdsData() = default;
 
 std::string HttpGetAdsData::cacheFilePath()
 {
-    return eng::FileUtils::getInstance()->getWritablePath() + "config_" + std::to_string(kAppNumber) + ".json";
+    return eng::FileUtils::getInstance()->getCachePath() + "config_" + std::to_string(kAppNumber) + ".json";
 }
 
 std::string HttpGetAdsData::configUrl()
@@ -119,7 +119,7 @@ bool HttpGetAdsData::parseConfig(const char* data, size_t len, Mode mode, std::s
 void HttpGetAdsData::loadCachedPictures()
 {
     auto* files = eng::FileUtils::getInstance();
-    const std::string dir = files->getWritablePath();
+    const std::string dir = files->getCachePath();
     auto load = [&](Slots& slots, size_t i, const char* prefix) {
         if (i >= slots.size() || slots[i]) return;
         std::string path = dir + prefix + std::to_string(i) + ".png";

@@ -6,6 +6,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+
 namespace eng {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
@@ -25,6 +27,34 @@ EventDispatcher::ActiveTouch* EventDispatcher::find(int id)
     return nullptr;
 }
 
+EventDispatcher::ActiveTouch* EventDispatcher::find(const Touch* touch)
+{
+    for (auto& a : active_)
+        if (a.touch.get() == touch) return &a;
+    return nullptr;
+}
+
+bool EventDispatcher::takeClaim(const Touch* touch, const EventListener* listener)
+{
+    ActiveTouch* at = find(touch);
+    if (!at) return false;
+    for (size_t i = 0; i < at->claims.size(); ++i) {
+        if (at->claims[i].listener.get() != listener) continue;
+        at->claims.erase(at->claims.begin() + static_cast<long>(i));
+        return true;
+    }
+    return false;
+}
+
+void EventDispatcher::dropIfUnclaimed(const Touch* touch)
+{
+    for (size_t i = 0; i < active_.size(); ++i)
+        if (active_[i].touch.get() == touch && active_[i].claims.empty()) {
+            active_.erase(active_.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
 void EventDispatcher::collect(Node* root, int kind)
 {
     scratch_.clear();
@@ -38,29 +68,45 @@ void EventDispatcher::collect(Node* root, int kind)
         true);
 }
 
+namespace {
+bool isAttached(const Node* node, const EventListener* listener)
+{
+    for (const auto& l : node->getEventListeners())
+        if (l.get() == listener) return true;
+    return false;
+}
+} // namespace
+
 void EventDispatcher::touchBegan(int id, Vec2 pos)
 {
     if (find(id)) finishTouch(id, pos, true);
     Scene* scene = Director::getInstance()->getRunningScene();
     collect(scene, static_cast<int>(EventListener::Kind::TouchOneByOne));
-    ActiveTouch at;
-    at.touch = makeRef<Touch>();
-    at.touch->setTouchInfo(id, pos);
+    RefPtr<Touch> touch = makeRef<Touch>();
+    touch->setTouchInfo(id, pos);
+    // In the list while it is offered, so a removal in a callback cancels
+    // the claims made so far.
+    active_.push_back({touch, {}});
+    offered_ = touch.get();
     Event ev(Event::Type::TouchBegan);
     auto candidates = std::move(scratch_);
     scratch_.clear();
     for (size_t i = candidates.size(); i-- > 0;) {
+        Node* node = candidates[i].first.get();
         auto* l = static_cast<EventListenerTouchOneByOne*>(candidates[i].second.get());
         if (!l->isEnabled() || !l->onTouchBegan) continue;
-        if (!candidates[i].first->isRunning()) continue;
-        if (l->onTouchBegan(at.touch.get(), &ev)) {
-            at.claims.push_back({RefPtr<EventListenerTouchOneByOne>(l), candidates[i].first});
-            if (l->isSwallowTouches()) break;
-        }
+        if (!node->isRunning() || !isAttached(node, l)) continue;
+        if (!l->onTouchBegan(touch.get(), &ev)) continue;
+        // A target that left the scene in its own callback claims nothing.
+        ActiveTouch* at = find(touch.get());
+        if (!at || !node->isRunning() || !isAttached(node, l)) continue;
+        at->claims.push_back({RefPtr<EventListenerTouchOneByOne>(l), candidates[i].first});
+        if (l->isSwallowTouches()) break;
     }
     candidates.clear();
     scratch_ = std::move(candidates); // keep the capacity
-    if (!at.claims.empty()) active_.push_back(std::move(at));
+    offered_ = nullptr;
+    dropIfUnclaimed(touch.get());
 }
 
 void EventDispatcher::touchMoved(int id, Vec2 pos)
@@ -69,26 +115,33 @@ void EventDispatcher::touchMoved(int id, Vec2 pos)
     if (!at) return;
     at->touch->moveTo(pos);
     RefPtr<Touch> touch = at->touch;
-    std::vector<Claim> claims = at->claims; // a callback may end the touch
+    std::vector<Claim> claims = at->claims; // keeps every target alive
     Event ev(Event::Type::TouchMoved);
-    for (auto& c : claims)
-        if (c.listener->isEnabled() && c.listener->onTouchMoved) c.listener->onTouchMoved(touch.get(), &ev);
+    for (auto& c : claims) {
+        // An earlier callback may have cancelled this claim.
+        ActiveTouch* now = find(touch.get());
+        bool held = false;
+        for (size_t k = 0; now && k < now->claims.size() && !held; ++k)
+            held = now->claims[k].listener == c.listener;
+        if (held && c.listener->isEnabled() && c.listener->onTouchMoved) c.listener->onTouchMoved(touch.get(), &ev);
+    }
 }
 
 void EventDispatcher::finishTouch(int id, Vec2 pos, bool cancelled)
 {
-    for (size_t i = 0; i < active_.size(); ++i) {
-        if (active_[i].touch->getId() != id) continue;
-        ActiveTouch at = std::move(active_[i]);
-        active_.erase(active_.begin() + static_cast<long>(i));
-        at.touch->moveTo(pos);
-        Event ev(cancelled ? Event::Type::TouchCancelled : Event::Type::TouchEnded);
-        for (auto& c : at.claims) {
-            auto& fn = cancelled ? c.listener->onTouchCancelled : c.listener->onTouchEnded;
-            if (fn) fn(at.touch.get(), &ev);
-        }
-        return;
+    ActiveTouch* at = find(id);
+    if (!at) return;
+    at->touch->moveTo(pos);
+    RefPtr<Touch> touch = at->touch;
+    std::vector<Claim> claims = at->claims; // keeps every target alive
+    Event ev(cancelled ? Event::Type::TouchCancelled : Event::Type::TouchEnded);
+    for (auto& c : claims) {
+        // Taken before the call, so a removal inside it delivers nothing more.
+        if (!takeClaim(touch.get(), c.listener.get())) continue;
+        auto& fn = cancelled ? c.listener->onTouchCancelled : c.listener->onTouchEnded;
+        if (fn) fn(touch.get(), &ev);
     }
+    dropIfUnclaimed(touch.get());
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 pos)
@@ -105,8 +158,49 @@ void EventDispatcher::cancelAllTouches()
 {
     while (!active_.empty()) {
         ActiveTouch& a = active_.back();
+        if (a.claims.empty()) {
+            active_.pop_back();
+            continue;
+        }
         finishTouch(a.touch->getId(), a.touch->getLocation(), true);
     }
+}
+
+void EventDispatcher::cancelClaimsWhere(const std::function<bool(const Claim&)>& match)
+{
+    // One claim at a time: each cancel callback may change every list.
+    for (bool found = true; found;) {
+        found = false;
+        for (size_t t = 0; t < active_.size() && !found; ++t) {
+            for (size_t k = 0; k < active_[t].claims.size(); ++k) {
+                if (!match(active_[t].claims[k])) continue;
+                Claim claim = active_[t].claims[k];
+                RefPtr<Touch> touch = active_[t].touch;
+                active_[t].claims.erase(active_[t].claims.begin() + static_cast<long>(k));
+                Event ev(Event::Type::TouchCancelled);
+                if (claim.listener->onTouchCancelled) claim.listener->onTouchCancelled(touch.get(), &ev);
+                found = true;
+                break;
+            }
+        }
+    }
+    // Touches left without claims end here; the one being offered stays
+    // until its began is done.
+    active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                 [this](const ActiveTouch& a) { return a.claims.empty() && a.touch != offered_; }),
+                  active_.end());
+}
+
+void EventDispatcher::nodeExited(Node* node)
+{
+    if (active_.empty()) return;
+    cancelClaimsWhere([node](const Claim& c) { return c.node.get() == node; });
+}
+
+void EventDispatcher::listenerRemoved(EventListener* listener)
+{
+    if (active_.empty()) return;
+    cancelClaimsWhere([listener](const Claim& c) { return c.listener.get() == listener; });
 }
 
 void EventDispatcher::keyPressed(int keyCode)

@@ -211,13 +211,16 @@ void Node::onExit()
         RefPtr<Node> c = children_[i];
         if (c->running_) c->onExit();
     }
+    // A pointer held on this node is cancelled while the node and its
+    // owners still exist.
+    Director::getInstance()->getEventDispatcher().nodeExited(this);
 }
 
 void Node::cleanup()
 {
     stopAllActions();
     unscheduleUpdate();
-    listeners_.clear();
+    removeAllEventListeners();
     for (size_t i = 0; i < children_.size(); ++i) {
         RefPtr<Node> c = children_[i];
         c->cleanup();
@@ -275,14 +278,20 @@ void Node::addEventListener(EventListener* l)
 
 void Node::removeEventListener(EventListener* l)
 {
+    RefPtr<EventListener> keep(l);
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                     [l](const RefPtr<EventListener>& x) { return x.get() == l; }),
                      listeners_.end());
+    Director::getInstance()->getEventDispatcher().listenerRemoved(l);
 }
 
 void Node::removeAllEventListeners()
 {
-    listeners_.clear();
+    if (listeners_.empty()) return;
+    std::vector<RefPtr<EventListener>> gone;
+    gone.swap(listeners_);
+    for (auto& l : gone)
+        Director::getInstance()->getEventDispatcher().listenerRemoved(l.get());
 }
 
 void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)

@@ -1,6 +1,6 @@
 #include "desktop/DesktopRuntime.h"
 
-#include "desktop/FrameStepper.h"
+#include "engine/scene/FrameStepper.h"
 #if HOOKLY_HAVE_SDL
 #include "desktop/GameWindow.h"
 #endif
@@ -396,7 +396,7 @@ void DesktopRuntime::runFrames(long long n)
         return;
     }
     using clk = std::chrono::steady_clock;
-    FrameStepper stepper;
+    eng::FrameStepper stepper;
     auto last = clk::now();
     long long done = 0;
     while ((n < 0 || done < n) && !quit_) {

@@ -1,5 +1,4 @@
 #include "desktop/DesktopRuntime.h"
-#include "desktop/FrameStepper.h"
 #include "desktop/Options.h"
 #include "desktop/UrlOpener.h"
 #include "desktop/VirtualClock.h"
@@ -160,23 +159,6 @@ TEST(VirtualClock, StopsAtTheLastSecondTimeHolds)
     EXPECT_FALSE(early.advance(-6));
     EXPECT_TRUE(early.advance(-5));
     EXPECT_EQ(early.now(), std::numeric_limits<time_t>::min());
-}
-
-TEST(FrameStepper, RunsSixtyStepsPerSecondAndCapsTheCatchUp)
-{
-    FrameStepper s;
-    int steps = 0;
-    for (int i = 0; i < 144; ++i)
-        steps += s.advance(1.0 / 144.0); // a 144 Hz monitor
-    EXPECT_NEAR(steps, 60, 1);
-    FrameStepper t;
-    for (int i = 0; i < 30; ++i)
-        steps = t.advance(1.0 / 30.0); // 30 Hz: two steps a frame
-    EXPECT_EQ(steps, 2);
-    FrameStepper stall;
-    EXPECT_EQ(stall.advance(2.0), FrameStepper::kMaxCatchUp);
-    EXPECT_LE(stall.advance(0.0), 1); // the stall is not paid back later
-    EXPECT_GT(FrameStepper().untilNext(), 0.0);
 }
 
 TEST(VirtualClock, ParsesLocalTimeAndTicksEverySixtyFrames)

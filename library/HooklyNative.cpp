@@ -3,6 +3,7 @@
 // process. Which thread calls which is written in HooklyNative.java.
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "game/app/GameAppOwner.h"
 #include "game/platform/jni/JniString.h"
 #include "library/HostedRuntime.h"
 #include "library/JavaLogSink.h"
@@ -16,7 +17,8 @@ namespace {
 // that is already gone.
 HostedRuntime& runtime()
 {
-    static HostedRuntime* rt = new HostedRuntime();
+    static HostedRuntime* rt =
+        new HostedRuntime(makeSurfaceRenderer, HostedRuntime::monotonicNanos, GameAppOwner::newStart);
     return *rt;
 }
 
@@ -55,9 +57,9 @@ JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_surfaceChanged(JNIEnv
     runtime().surfaceChanged(widthPx, heightPx);
 }
 
-JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_drawFrame(JNIEnv*, jclass)
+JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_drawFrame(JNIEnv*, jclass, jlong frameTimeNanos)
 {
-    runtime().drawFrame();
+    runtime().drawFrame(frameTimeNanos);
 }
 
 JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_touchBegan(JNIEnv*, jclass, jint id, jfloat x, jfloat y)

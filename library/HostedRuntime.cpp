@@ -3,16 +3,29 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/particle/ParticleSystemQuad.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using eng::Director;
 
-HostedRuntime::HostedRuntime(RendererFactory makeRenderer) : makeRenderer_(std::move(makeRenderer)) {}
+HostedRuntime::HostedRuntime(RendererFactory makeRenderer, Clock clock, ApplicationFactory newApplication)
+    : makeRenderer_(std::move(makeRenderer)), clock_(std::move(clock)), newApplication_(std::move(newApplication))
+{
+}
+
+int64_t HostedRuntime::monotonicNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 HostedRuntime::~HostedRuntime() = default;
 
@@ -52,10 +65,11 @@ void HostedRuntime::openInput()
 bool HostedRuntime::init(const std::string& resourceDir, const std::string& writableDir)
 {
     std::lock_guard<std::mutex> lock(engine_);
-    if (stage_ != Stage::Created) {
-        refusals_.note("init refused: %s", stage_ == Stage::ShutDown ? "after shutdown" : "init was already called");
+    if (stage_ == Stage::Initialised || stage_ == Stage::Launched) {
+        refusals_.note("init refused: init was already called");
         return false;
     }
+    if (stage_ == Stage::ShutDown) startAfresh();
     app_ = eng::Application::getInstance();
     if (!app_) {
         refusals_.note("init refused: no application object (the library initialisation did not run)");
@@ -69,7 +83,7 @@ bool HostedRuntime::init(const std::string& resourceDir, const std::string& writ
     std::string res = fs::absolute(resourceDir, ec).lexically_normal().string();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setDefaultResourceRootPath(res);
-    files->addSearchPath(res);
+    files->setSearchPaths({res});
     fs::create_directories(writableDir, ec);
     if (writableDir.empty() || !fs::is_directory(writableDir, ec) || access(writableDir.c_str(), W_OK) != 0)
         eng::log("save: directory '%s' is not writable; progress will not be kept", writableDir.c_str());
@@ -77,6 +91,24 @@ bool HostedRuntime::init(const std::string& resourceDir, const std::string& writ
     stage_ = Stage::Initialised;
     input_.close("before the first surfaceChanged");
     return true;
+}
+
+void HostedRuntime::startAfresh()
+{
+    // What the last session cached belongs to its resources and its GL
+    // context, both gone.
+    eng::TextureCache::getInstance()->removeAll();
+    eng::LayoutLoader::clearCache();
+    eng::ParticleSystemQuad::clearCache();
+    Director::getInstance()->reset();
+    Director::getInstance()->setView(nullptr);
+    if (newApplication_) newApplication_();
+    stage_ = Stage::Created;
+    sized_ = false;
+    paused_ = false;
+    width_ = height_ = 0;
+    frameThread_ = {};
+    eng::log("host: a new start in this process");
 }
 
 void HostedRuntime::surfaceCreated()
@@ -122,6 +154,7 @@ void HostedRuntime::surfaceChanged(int w, int h)
         d->setView(view.get());
         if (!app_->applicationDidFinishLaunching()) eng::log("host: the game failed to start");
         stage_ = Stage::Launched;
+        stepper_.restart();
     } else if (px.width != d->getView()->getFrameSize().width || px.height != d->getView()->getFrameSize().height) {
         // The design size chosen at launch stays; only the mapping changes.
         d->getView()->setFrameSize(px);
@@ -136,7 +169,7 @@ void HostedRuntime::surfaceChanged(int w, int h)
     openInput();
 }
 
-void HostedRuntime::drawFrame()
+void HostedRuntime::drawFrame(int64_t frameTimeNs)
 {
     std::lock_guard<std::mutex> lock(engine_);
     if (const char* why = notRunning()) {
@@ -153,11 +186,18 @@ void HostedRuntime::drawFrame()
         return;
     }
     Director* d = Director::getInstance();
-    input_.take(events_);
-    eng::View* view = d->getView();
-    for (const InputQueue::Event& e : events_)
-        d->queueInput(e.type, e.id, view->frameToDesign({e.xPx, e.yPx}));
-    if (d->isAnimating()) d->mainLoopStep();
+    const int steps = stepper_.stepsAt(frameTimeNs > 0 ? frameTimeNs : clock_());
+    if (steps > 0) {
+        // Input waits for a frame that steps, so a step sees it once.
+        input_.take(events_);
+        eng::View* view = d->getView();
+        for (const InputQueue::Event& e : events_)
+            d->queueInput(e.type, e.id, view->frameToDesign({e.xPx, e.yPx}));
+    }
+    for (int i = 0; i < steps && d->isAnimating(); ++i)
+        d->stepWithoutDrawing();
+    // Every frame draws: the host shows whatever the surface holds.
+    d->drawScene();
 }
 
 void HostedRuntime::touch(TouchPhase phase, int pointerId, float xPx, float yPx)
@@ -199,6 +239,7 @@ void HostedRuntime::resume()
         return;
     }
     paused_ = false;
+    stepper_.restart(); // the time away is not played
     app_->applicationWillEnterForeground();
     openInput();
 }

@@ -8,11 +8,13 @@
 //
 // Order of a session: init → surfaceCreated → surfaceChanged (the first one
 // launches the game with the surface's size in pixels) → drawFrame … →
-// pause / resume … → shutdown. Every call checks that it comes at a sensible
+// pause / resume … → shutdown; then init may start a new session in the same
+// process (an Android app's process outlives its activity). Every call checks that it comes at a sensible
 // moment and on a sensible thread; a call that does not is refused with a
 // log line (RefusalLog) and changes nothing. The calls that touch the engine
 // are serialised by one lock, so pause or shutdown from the host's UI
 // thread never runs beside a frame.
+#include "engine/scene/FrameStepper.h"
 #include "library/InputQueue.h"
 #include "library/RefusalLog.h"
 #include "library/SurfaceRenderer.h"
@@ -32,19 +34,28 @@ class HostedRuntime {
   public:
     static constexpr int kMaxSurfaceSide = 16384;
     using RendererFactory = std::function<std::unique_ptr<SurfaceRenderer>()>;
+    // Monotonic nanoseconds, for frames the host gives no time.
+    using Clock = std::function<int64_t()>;
+    // Makes a fresh application object for a new start after shutdown.
+    using ApplicationFactory = std::function<void()>;
+    static int64_t monotonicNanos();
 
-    explicit HostedRuntime(RendererFactory makeRenderer = makeSurfaceRenderer);
+    explicit HostedRuntime(RendererFactory makeRenderer = makeSurfaceRenderer, Clock clock = monotonicNanos,
+                           ApplicationFactory newApplication = {});
     ~HostedRuntime();
 
     // Resources are read from resourceDir (the resource tree itself); the
     // save file goes to writableDir (created when missing). False when the
-    // call was refused or resourceDir is not a directory.
+    // call was refused or resourceDir is not a directory. After shutdown it
+    // starts afresh: a new application object, the engine's caches emptied.
     bool init(const std::string& resourceDir, const std::string& writableDir);
     // On the frame thread, with the surface's GL context (or none) current.
     void surfaceCreated();
     void surfaceChanged(int widthPx, int heightPx);
-    // One fixed step of the game (queued input first) and a draw.
-    void drawFrame();
+    // As many fixed 1/60 s steps as the time since the last frame asks
+    // (queued input before the first), then one draw. frameTimeNs is the
+    // host's frame time (Android's Choreographer gives it); 0 reads the clock.
+    void drawFrame(int64_t frameTimeNs = 0);
 
     void touch(TouchPhase phase, int pointerId, float xPx, float yPx);
     void backKey();
@@ -66,9 +77,13 @@ class HostedRuntime {
     // Why a call that needs a running game is refused now, or null.
     const char* notRunning() const;
     bool onFrameThread(const char* call);
+    void startAfresh();
     void openInput();
 
     RendererFactory makeRenderer_;
+    Clock clock_;
+    ApplicationFactory newApplication_;
+    eng::FrameStepper stepper_;
     RefusalLog refusals_;
     InputQueue input_{refusals_};
 

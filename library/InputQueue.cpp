@@ -1,9 +1,11 @@
 #include "library/InputQueue.h"
 
+#include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Input = eng::Director::InputType;
 
@@ -38,6 +40,8 @@ void InputQueue::close(const char* why)
     open_ = false;
     closedBecause_ = why;
     queued_.clear();
+    backQueued_ = false;
+    backDropped_ = 0;
     pointers_.fill(Pointer{});
 }
 
@@ -90,10 +94,15 @@ bool InputQueue::backKey()
         refusals_.note("backKey refused: %s", closedBecause_);
         return false;
     }
+    if (backQueued_) {
+        ++backDropped_;
+        return false;
+    }
     if (queued_.size() >= kMaxQueued) {
         refusals_.note("backKey refused: input queue full");
         return false;
     }
+    backQueued_ = true;
     queued_.push_back({Input::KeyDown, eng::KEY_BACK, 0, 0});
     queued_.push_back({Input::KeyUp, eng::KEY_BACK, 0, 0});
     return true;
@@ -102,6 +111,12 @@ bool InputQueue::backKey()
 void InputQueue::take(std::vector<Event>& out)
 {
     out.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::swap(out, queued_);
+    int dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::swap(out, queued_);
+        backQueued_ = false;
+        dropped = std::exchange(backDropped_, 0);
+    }
+    if (dropped > 0) eng::log("host: backKey: %d more back keys in this frame dropped", dropped);
 }

@@ -11,7 +11,9 @@
 // coordinates that are not finite becomes a cancel at the pointer's last
 // position, so no pointer is ever left down. The queue is bounded: when it
 // is full, new touches, moves and keys are refused, while ends still go in
-// (at most one per pointer that is down).
+// (at most one per pointer that is down). At most one back key waits for a
+// frame: the game handles one per frame (each may open the exit dialog and
+// write the save), so the extra ones are dropped, with one line per frame.
 #include "engine/scene/Director.h"
 #include "library/RefusalLog.h"
 
@@ -45,7 +47,8 @@ class InputQueue {
     // Queues the back key's press and release; false when refused.
     bool backKey();
 
-    // Frame thread: moves the queued events into `out` (cleared first).
+    // Frame thread: moves the queued events into `out` (cleared first) and
+    // logs how many back keys were dropped since the last take.
     void take(std::vector<Event>& out);
 
   private:
@@ -62,4 +65,6 @@ class InputQueue {
     float width_ = 0, height_ = 0;
     std::array<Pointer, kMaxPointerId + 1> pointers_{};
     std::vector<Event> queued_;
+    bool backQueued_ = false;
+    int backDropped_ = 0;
 };

@@ -12,6 +12,11 @@ namespace GameAppOwner {
 
 // The initialisation hook; safe to run again (the old object goes).
 void libraryInit();
+// A new start in a process whose game already ran and was shut down (an
+// Android app's process outlives its activity): the game's process-wide
+// state goes back to its load values, so the save is read again, then the
+// hook runs. Main thread, with no scene running.
+void newStart();
 // Stores `app`, destroying the object stored before (what the hook does
 // with a new GameApp).
 void install(std::unique_ptr<GameApp> app);

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -86,6 +87,7 @@ class RecordingApp : public eng::Application {
 
 struct SurfaceCalls {
     std::vector<std::string> list;
+    int framesDrawn = 0;
     std::mutex mutex;
     void add(std::string s)
     {
@@ -106,11 +108,23 @@ class RecordingSurface : public SurfaceRenderer {
         calls_.add(buf);
     }
     void contextLost() override { calls_.add("context lost"); }
-    eng::Renderer* renderer() override { return nullptr; }
+    eng::Renderer* renderer() override { return &frames_; }
     const char* name() const override { return "recording"; }
 
   private:
+    // Counts the frames drawn.
+    struct Frames : eng::Renderer {
+        SurfaceCalls& calls;
+        explicit Frames(SurfaceCalls& c) : calls(c) {}
+        void beginFrame() override { ++calls.framesDrawn; }
+        void drawQuad(eng::Texture*, const eng::Vertex[4]) override {}
+        void beginStencil(float) override {}
+        void beginStencilContent(bool) override {}
+        void endStencil() override {}
+        void endFrame() override {}
+    };
     SurfaceCalls& calls_;
+    Frames frames_{calls_};
 };
 
 class HostedRuntimeTest : public ::testing::Test {
@@ -156,7 +170,10 @@ class HostedRuntimeTest : public ::testing::Test {
 
     RecordingApp app_;
     SurfaceCalls surface_;
-    HostedRuntime rt_{[this] { return std::make_unique<RecordingSurface>(surface_); }};
+    // A 60 Hz host unless a test gives frame times: each frame is one step.
+    int64_t now_ = 1000000000;
+    HostedRuntime rt_{[this] { return std::make_unique<RecordingSurface>(surface_); },
+                      [this] { return now_ += 16666667; }};
     fs::path dir_;
     std::mutex logMutex_;
     std::vector<std::string> log_;
@@ -211,7 +228,6 @@ TEST_F(HostedRuntimeTest, CallsOutOfOrderAreRefusedWithALineAndChangeNothing)
         {"touch", [](HostedRuntime& r) { r.touch(TouchPhase::Began, 0, 1, 1); },
          "touchBegan(pointer 0) refused: after shutdown"},
         {"pause", [](HostedRuntime& r) { r.pause(); }, "pause refused: after shutdown"},
-        {"init", [this](HostedRuntime& r) { r.init((dir_ / "res").string(), ""); }, "init refused: after shutdown"},
         {"shutdown", [](HostedRuntime& r) { r.shutdown(); }, "shutdown refused: already shut down"},
     };
     for (const Case& c : afterShutdown) {
@@ -386,3 +402,86 @@ TEST_F(HostedRuntimeTest, TouchesFromAnotherThreadDuringFramesLeaveNoPointerDown
 }
 
 } // namespace
+
+// The host's frame times at any display rate give the game 60 steps a
+// second, and every frame draws once; a stall costs at most a few steps of
+// catch-up (the game slows down rather than racing).
+TEST_F(HostedRuntimeTest, GameTimeFollowsTheHostsFrameTimesAtAnyRate)
+{
+    struct Case {
+        const char* name;
+        double hz;
+        double stallAfter; // seconds, or 0
+    } cases[] = {{"30 Hz", 30, 0},   {"60 Hz", 60, 0},   {"90 Hz", 90, 0},
+                 {"120 Hz", 120, 0}, {"144 Hz", 144, 0}, {"60 Hz with a 2 s stall", 60, 1.0}};
+    for (const Case& c : cases) {
+        start(720, 1280);
+        const int64_t t0 = 5000000000;
+        const uint64_t stepsBefore = Director::getInstance()->getTotalFrames();
+        surface_.framesDrawn = 0;
+        int frames = 0;
+        int64_t stall = 0;
+        for (double t = 0; t <= 3.0 + 1e-9; t += 1.0 / c.hz, ++frames) {
+            if (c.stallAfter > 0 && stall == 0 && t >= c.stallAfter) stall = 2000000000;
+            rt_.drawFrame(t0 + static_cast<int64_t>(t * 1e9) + stall);
+        }
+        const int steps = static_cast<int>(Director::getInstance()->getTotalFrames() - stepsBefore);
+        EXPECT_EQ(surface_.framesDrawn, frames) << c.name;
+        if (c.stallAfter > 0)
+            EXPECT_NEAR(steps, 181 + eng::FrameStepper::kMaxCatchUp, 1) << c.name << ": the stall is not played";
+        else
+            EXPECT_NEAR(steps, 181, 1) << c.name << ": 3 s are 180 steps after the first frame's";
+        rt_.shutdown();
+        Director::getInstance()->reset();
+    }
+}
+
+// Input waits for a frame that steps, and a frame runs at most one back key.
+TEST_F(HostedRuntimeTest, InputWaitsForAStepAndOneBackKeyRunsPerFrame)
+{
+    start(720, 1280);
+    rt_.drawFrame(1000000000);
+    app_.seen.clear();
+    for (int i = 0; i < 500; ++i)
+        rt_.backKey();
+    rt_.touch(TouchPhase::Began, 0, 10, 10);
+    rt_.touch(TouchPhase::Ended, 0, 10, 10);
+    rt_.drawFrame(1000000000 + 4000000); // 4 ms later: no step is due yet
+    EXPECT_TRUE(app_.seen.empty());
+    rt_.drawFrame(1000000000 + 16666667);
+    std::string got;
+    for (const Seen& s : app_.seen)
+        got += s.what + " ";
+    EXPECT_EQ(got, "key down up ");
+    EXPECT_EQ(lastLog(), "host: backKey: 499 more back keys in this frame dropped");
+    app_.seen.clear();
+    rt_.backKey();
+    rt_.drawFrame(1000000000 + 2 * 16666667);
+    ASSERT_EQ(app_.seen.size(), 1u);
+    EXPECT_EQ(app_.seen[0].what, "key");
+}
+
+// After shutdown, init starts afresh in the same process: a new application
+// object, a launch on the next surface, and frames again.
+TEST_F(HostedRuntimeTest, InitAfterShutdownStartsANewGame)
+{
+    int newApps = 0;
+    SurfaceCalls calls;
+    int64_t now = 0;
+    HostedRuntime rt([&] { return std::make_unique<RecordingSurface>(calls); }, [&] { return now += 16666667; },
+                     [&] { ++newApps; });
+    for (int session = 1; session <= 2; ++session) {
+        ASSERT_TRUE(rt.init((dir_ / "res").string(), (dir_ / "save").string())) << session;
+        rt.surfaceCreated();
+        rt.surfaceChanged(720, 1280);
+        ASSERT_TRUE(rt.launched()) << session;
+        const uint64_t before = Director::getInstance()->getTotalFrames();
+        rt.drawFrame();
+        rt.drawFrame();
+        EXPECT_EQ(Director::getInstance()->getTotalFrames(), before + 2) << session;
+        rt.shutdown();
+    }
+    EXPECT_EQ(newApps, 1) << "the first start uses the object made when the library loaded";
+    EXPECT_EQ(app_.calls, (std::vector<std::string>{"launch 720x1280", "background", "launch 720x1280", "background"}));
+    EXPECT_EQ(rt.refusedCalls(), 0);
+}

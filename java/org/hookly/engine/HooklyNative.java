@@ -44,8 +44,9 @@ public final class HooklyNative {
     }
 
     /**
-     * Once, before the surface exists: resourceDir holds the resource tree,
-     * writableDir receives the save file. False when refused.
+     * Before the surface exists: resourceDir holds the resource tree,
+     * writableDir receives the save file. After {@link #shutdown} it starts
+     * a new game in the same process. False when refused.
      */
     public static native boolean init(String resourceDir, String writableDir);
 
@@ -61,8 +62,19 @@ public final class HooklyNative {
     /** The surface's size in pixels; the first call starts the game. */
     public static native void surfaceChanged(int widthPx, int heightPx);
 
-    /** One fixed 1/60 s step of the game and a draw. */
-    public static native void drawFrame();
+    /**
+     * One frame: as many fixed 1/60 s steps of the game as the time since
+     * the last frame asks (at most a few after a stall), then a draw.
+     * frameTimeNanos is the frame's time on the monotonic clock, as
+     * {@code Choreographer.FrameCallback.doFrame} gives it; 0 makes the
+     * library read the clock itself.
+     */
+    public static native void drawFrame(long frameTimeNanos);
+
+    /** A frame at the time of the call. */
+    public static void drawFrame() {
+        drawFrame(0L);
+    }
 
     public static native void touchBegan(int pointerId, float xPx, float yPx);
 
@@ -80,6 +92,9 @@ public final class HooklyNative {
 
     public static native void resume();
 
-    /** The app ends: the game saves (unless paused) and every later call is refused. */
+    /**
+     * The app ends: the game saves (unless paused); every later call but
+     * {@link #init} is refused.
+     */
     public static native void shutdown();
 }

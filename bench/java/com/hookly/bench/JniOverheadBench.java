@@ -31,11 +31,11 @@ public final class JniOverheadBench {
         if (!HooklyNative.init(args[0], dir.toString())) throw new IllegalStateException("init refused");
         HooklyNative.surfaceCreated();
         HooklyNative.surfaceChanged(WIDTH, HEIGHT);
-        for (int i = 0; i < 200; ++i) HooklyNative.drawFrame();
+        for (int i = 0; i < 200; ++i) frame();
         HooklyNative.touchBegan(0, 360, HEIGHT - 344); // agree to the privacy terms
-        HooklyNative.drawFrame();
+        frame();
         HooklyNative.touchEnded(0, 360, HEIGHT - 344);
-        for (int i = 0; i < 120; ++i) HooklyNative.drawFrame();
+        for (int i = 0; i < 120; ++i) frame();
 
         double[] frame = new double[ROUNDS];
         double[] touch = new double[ROUNDS];
@@ -52,9 +52,17 @@ public final class JniOverheadBench {
         HooklyNative.shutdown();
     }
 
+    // Frame times of a 60 Hz display, so every frame runs one step.
+    private static long frameTime = 1;
+
+    private static void frame() {
+        frameTime += 16_666_667L;
+        HooklyNative.drawFrame(frameTime);
+    }
+
     private static double drawFrames(int n) {
         long t0 = System.nanoTime();
-        for (int i = 0; i < n; ++i) HooklyNative.drawFrame();
+        for (int i = 0; i < n; ++i) frame();
         return (System.nanoTime() - t0) / (double) n;
     }
 
@@ -66,10 +74,10 @@ public final class JniOverheadBench {
             long t0 = System.nanoTime();
             for (int i = 0; i < MOVES_PER_FRAME; ++i) HooklyNative.touchMoved(1, 5 + (i & 7), 5);
             total += System.nanoTime() - t0;
-            HooklyNative.drawFrame();
+            frame();
         }
         HooklyNative.touchEnded(1, 5, 5);
-        HooklyNative.drawFrame();
+        frame();
         return total / (double) (batches * MOVES_PER_FRAME);
     }
 

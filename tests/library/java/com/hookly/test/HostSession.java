@@ -121,8 +121,29 @@ public final class HostSession {
         HooklyNative.shutdown(); // from the main thread, not the frame thread
         onFrameThread(HooklyNative::drawFrame);
         checkLogged("drawFrame refused: after shutdown");
+
+        // Android keeps the process after the exit dialog: the next launch
+        // calls init again and must get a new game that reads the save.
+        hz = 120;
+        check(HooklyNative.init(args[0], dir.toString()), "init after shutdown was refused");
+        onFrameThread(() -> {
+            if (GLES) check(EglSurface.loseContext(), "no new EGL context for the new start");
+            HooklyNative.surfaceCreated();
+            HooklyNative.surfaceChanged(WIDTH, HEIGHT);
+        });
+        frames(200); // the splash; consent was given in the first session
+        checkDrawn("the splash of the new start");
+        int secondScore = playRoundsUntilACatch(); // at 120 Hz
+        hz = 30;
+        frames(240);
+        tap(RESULT_COLLECT);
+        frames(300);
+        HooklyNative.pause();
+        checkEqual(coins(readSave()), coinsAfter + secondScore, "coins after the new start's round of " + secondScore);
+        HooklyNative.shutdown();
         frameThread.shutdown();
-        System.out.println("host session passed: round of " + score + " coins doubled to " + (coinsAfter - coinsBefore));
+        System.out.println("host session passed: round of " + score + " coins doubled to " + (coinsAfter - coinsBefore)
+                + "; after a new start a round of " + secondScore + " at 120 Hz, collected at 30 Hz");
         System.exit(0);
     }
 
@@ -202,9 +223,19 @@ public final class HostSession {
         return HEIGHT - designY;
     }
 
-    private static void frames(int n) throws Exception {
+    // The display's refresh rate and the vsync time of its last frame, as
+    // Choreographer hands them to an app.
+    private static double hz = 60;
+    private static long frameTime = 1_000_000_000L;
+
+    // The frames of `steps` sixtieths of a second at the display's rate.
+    private static void frames(int steps) throws Exception {
+        int n = (int) Math.round(steps * hz / 60);
         onFrameThread(() -> {
-            for (int i = 0; i < n; ++i) HooklyNative.drawFrame();
+            for (int i = 0; i < n; ++i) {
+                frameTime += (long) (1e9 / hz);
+                HooklyNative.drawFrame(frameTime);
+            }
         });
     }
 

@@ -4,6 +4,8 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "game/app/GameAppOwner.h"
+#include "game/platform/jni/JniCaller.h"
+#include "game/platform/jni/JniExports.h"
 #include "game/platform/jni/JniString.h"
 #include "library/HostedRuntime.h"
 #include "library/JavaLogSink.h"
@@ -26,9 +28,20 @@ HostedRuntime& runtime()
 
 extern "C" {
 
+// The host loaded the library. The log goes to the app first, so even the
+// game's load-time line reaches it (stderr is discarded on a device).
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
+{
+    JniCaller::setJavaVM(vm);
+    void* env = nullptr;
+    if (vm->GetEnv(&env, JNI_VERSION_1_6) == JNI_OK) JavaLogSink::install(static_cast<JNIEnv*>(env));
+    return hooklyBridgeLoad(vm);
+}
+
 JNIEXPORT jboolean JNICALL Java_org_hookly_engine_HooklyNative_init(JNIEnv* env, jclass, jstring resourceDir,
                                                                     jstring writableDir)
 {
+    // Again from the app's own thread, in case its class was not yet found at load.
     JavaLogSink::install(env);
     if (!resourceDir || !writableDir) {
         eng::log("host: init refused: the resource and writable directories must not be null");

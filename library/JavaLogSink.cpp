@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifdef HOOKLY_LOGCAT
+#include <android/log.h>
+#endif
+
 namespace {
 
 jclass g_class = nullptr; // global reference, kept for the process
@@ -52,6 +56,9 @@ std::vector<jchar> toUtf16(const std::string& s)
 // Runs under the engine's log lock: it must not log itself.
 void forward(const std::string& line)
 {
+#ifdef HOOKLY_LOGCAT
+    __android_log_write(ANDROID_LOG_INFO, "hookly", line.c_str());
+#endif
     JavaVM* vm = JniCaller::javaVM();
     void* e = nullptr;
     if (!vm || vm->GetEnv(&e, JNI_VERSION_1_6) != JNI_OK) {

@@ -1,8 +1,9 @@
 #pragma once
-// Sends the engine's log lines to the host's Java side, HooklyNative.onLog
-// (which hands them to the app's log: logcat on a device, where stderr goes
-// nowhere). Lines logged on a thread the JVM does not know, or while a Java
-// exception is pending, go to stderr as before.
+// Sends the engine's log lines to the host's Java side, HooklyNative.onLog,
+// from JNI_OnLoad on (the Java side keeps the lines that come before the app
+// sets its listener). Lines logged on a thread the JVM does not know, or
+// while a Java exception is pending, go to stderr as before. An Android
+// build (HOOKLY_LOGCAT) also writes every line to logcat, tag "hookly".
 #include <jni.h>
 
 namespace JavaLogSink {

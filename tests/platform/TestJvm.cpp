@@ -89,7 +89,7 @@ struct Jvm {
             return;
         }
         // What System.loadLibrary does when the host loads the game.
-        if (JNI_OnLoad(vm, nullptr) < JNI_VERSION_1_6) error = "JNI_OnLoad asks for an unknown JNI version";
+        if (hooklyBridgeLoad(vm) < JNI_VERSION_1_6) error = "the bridge asks for an unknown JNI version";
         if (error.empty()) error = bindNatives(env);
     }
 };

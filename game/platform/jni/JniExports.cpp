@@ -16,9 +16,7 @@ bool toBool(jboolean b)
 }
 } // namespace
 
-extern "C" {
-
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
+jint hooklyBridgeLoad(JavaVM* vm)
 {
     JniCaller::setJavaVM(vm);
     // Inside the host application every host call goes to its Java side.
@@ -27,6 +25,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     GameAppOwner::libraryInit();
     return JNI_VERSION_1_6;
 }
+
+extern "C" {
 
 JNIEXPORT void JNICALL Java_com_android_client_Tolvo_rr(JNIEnv*, jclass, jboolean ok, jint id)
 {

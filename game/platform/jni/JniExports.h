@@ -6,12 +6,13 @@
 // arguments; strings are converted only for a filled slot.
 #include <jni.h>
 
-extern "C" {
+// The game's part of loading the library (the library's JNI_OnLoad calls
+// it): stores the JVM for JniCaller, installs JniHost as the game's host and
+// runs the library initialisation hook (GameAppOwner::libraryInit). Returns
+// the JNI version the game needs.
+jint hooklyBridgeLoad(JavaVM* vm);
 
-// The host loaded the library: stores the JVM for JniCaller, installs
-// JniHost as the game's host and runs the library initialisation hook
-// (GameAppOwner::libraryInit).
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
+extern "C" {
 
 // A rewarded video ended: ok when it was watched to the end; id as given to showRewardAd.
 JNIEXPORT void JNICALL Java_com_android_client_Tolvo_rr(JNIEnv* env, jclass cls, jboolean ok, jint id);

@@ -1,5 +1,7 @@
 package org.hookly.engine;
 
+import java.util.ArrayDeque;
+
 /**
  * The game engine's entry points into libhookly.so, called by the host
  * application the way an Android app drives a game engine.
@@ -24,23 +26,46 @@ public final class HooklyNative {
         void onLog(String line);
     }
 
-    private static volatile LogListener logListener;
+    /** Lines kept while no listener is set; older ones beyond it are counted. */
+    static final int EARLY_LINES_KEPT = 200;
+
+    private static LogListener logListener;
+    private static final ArrayDeque<String> early = new ArrayDeque<>();
+    private static int earlyDropped;
 
     private HooklyNative() {}
 
-    /** Where the engine's log goes; null prints to System.err. */
+    /**
+     * Where the engine's log goes. The lines logged before the first
+     * listener (from the library's load on) are handed to it at once, in
+     * order; null prints to System.err and keeps lines again.
+     */
     public static void setLogListener(LogListener listener) {
-        logListener = listener;
+        // Delivered under the lock, so no later line overtakes the kept ones.
+        synchronized (early) {
+            logListener = listener;
+            if (listener == null) return;
+            if (earlyDropped > 0) listener.onLog("host: " + earlyDropped + " earlier log lines dropped");
+            for (String line : early) listener.onLog(line);
+            early.clear();
+            earlyDropped = 0;
+        }
     }
 
     // Called by the library for every log line.
     static void onLog(String line) {
-        LogListener l = logListener;
-        if (l != null) {
-            l.onLog(line);
-        } else {
-            System.err.println(line);
+        synchronized (early) {
+            if (logListener != null) {
+                logListener.onLog(line);
+                return;
+            }
+            if (early.size() == EARLY_LINES_KEPT) {
+                early.removeFirst();
+                ++earlyDropped;
+            }
+            early.addLast(line);
         }
+        System.err.println(line);
     }
 
     /**

@@ -61,6 +61,7 @@ public final class HostSession {
 
         System.loadLibrary("hookly");
         if (GLES) System.loadLibrary("hookly_egl_test");
+        // Set after the load, as an app may: the load's lines are kept for it.
         HooklyNative.setLogListener(line -> {
             synchronized (log) {
                 log.add(line);
@@ -68,6 +69,7 @@ public final class HostSession {
             System.err.println("[hookly] " + line);
         });
         Tolvo.configure(true, -1, false);
+        checkLogged("hookly: library initialisation, creating the application");
 
         checkEqual(java.util.Arrays.toString(HooklyNative.contextAttributes()), "[8, 8, 8, 8, 24, 8]",
                 "frame buffer the game asks for");

@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian machine: `make play`, `make test`,
 # `make install`. Each installs what is missing, builds, then acts.
-.PHONY: play test test-cross fuzz sim install uninstall setup setup-play build-play build-release build-ci clean
+.PHONY: play test test-asan test-cross fuzz sim install uninstall setup setup-play build-play build-release build-ci clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -43,6 +43,13 @@ install: setup-play
 # Removes what the last `make install` wrote (its manifest in build/play).
 uninstall:
 	cmake -DMANIFEST=build/play/install_manifest.txt -P desktop/Uninstall.cmake
+
+# Every test under AddressSanitizer and UBSan, the Java host session with
+# the sanitizer runtime preloaded (a debug build of its own, build/asan).
+test-asan: setup
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # The headless core built for arm64 and 32-bit arm (cmake/toolchains/), its
 # tests run under qemu-user; installs the cross compilers and qemu itself.

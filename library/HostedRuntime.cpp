@@ -147,21 +147,22 @@ void HostedRuntime::surfaceChanged(int w, int h)
         return;
     }
     Director* d = Director::getInstance();
-    const eng::Size px(static_cast<float>(w), static_cast<float>(h));
     if (stage_ == Stage::Initialised) {
         // Launch reads the frame size before it sets a design size.
-        auto view = eng::View::create(px);
+        auto view = eng::View::create(eng::Size(static_cast<float>(w), static_cast<float>(h)));
         d->setView(view.get());
         if (!app_->applicationDidFinishLaunching()) eng::log("host: the game failed to start");
         stage_ = Stage::Launched;
         stepper_.restart();
-    } else if (px.width != d->getView()->getFrameSize().width || px.height != d->getView()->getFrameSize().height) {
-        // The design size chosen at launch stays; only the mapping changes.
-        d->getView()->setFrameSize(px);
-        eng::logAt(eng::LogLevel::Info, "host: surface is now %d x %d pixels", w, h);
+    } else if (w != width_ || h != height_) {
+        eng::logAt(eng::LogLevel::Info, "host: surface is now %d x %d pixels; the launch layout is fitted into it", w,
+                   h);
     }
+    // The launch frame and its design size stay; only where it is shown changes.
     eng::View* view = d->getView();
-    surface_->surfaceChanged(w, h, view->getScaleX(), view->getScaleY());
+    const eng::Size frame = view->getFrameSize();
+    fit_ = SurfaceFit::of(static_cast<int>(frame.width), static_cast<int>(frame.height), w, h);
+    surface_->surfaceChanged(fit_, h, view->getScaleX(), view->getScaleY());
     d->setRenderer(surface_->renderer());
     width_ = w;
     height_ = h;
@@ -192,7 +193,7 @@ void HostedRuntime::drawFrame(int64_t frameTimeNs)
         input_.take(events_);
         eng::View* view = d->getView();
         for (const InputQueue::Event& e : events_)
-            d->queueInput(e.type, e.id, view->frameToDesign({e.xPx, e.yPx}));
+            d->queueInput(e.type, e.id, view->frameToDesign(fit_.toFrame({e.xPx, e.yPx})));
     }
     for (int i = 0; i < steps && d->isAnimating(); ++i)
         d->stepWithoutDrawing();

@@ -51,6 +51,8 @@ class HostedRuntime {
     bool init(const std::string& resourceDir, const std::string& writableDir);
     // On the frame thread, with the surface's GL context (or none) current.
     void surfaceCreated();
+    // The first size launches the game; a later one keeps the launch layout
+    // and fits it into the new size (SurfaceFit).
     void surfaceChanged(int widthPx, int heightPx);
     // As many fixed 1/60 s steps as the time since the last frame asks
     // (queued input before the first), then one draw. frameTimeNs is the
@@ -95,5 +97,6 @@ class HostedRuntime {
     bool sized_ = false;
     bool paused_ = false;
     int width_ = 0, height_ = 0;
+    SurfaceFit fit_;
     std::vector<InputQueue::Event> events_; // reused every frame
 };

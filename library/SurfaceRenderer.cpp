@@ -15,7 +15,7 @@ namespace {
 class HeadlessSurface : public SurfaceRenderer {
   public:
     void surfaceCreated() override {}
-    void surfaceChanged(int, int, float, float) override {}
+    void surfaceChanged(const SurfaceFit&, int, float, float) override {}
     void contextLost() override {}
     eng::Renderer* renderer() override { return nullptr; }
     const char* name() const override { return "headless"; }
@@ -44,9 +44,12 @@ class GlesSurface : public SurfaceRenderer {
         gles_->contextLost();
         gles_->contextRestored();
     }
-    void surfaceChanged(int w, int h, float sx, float sy) override
+    void surfaceChanged(const SurfaceFit& fit, int surfaceH, float sx, float sy) override
     {
-        if (gles_) gles_->setFrame(w, h, sx, sy);
+        if (!gles_) return;
+        gles_->setFrame(fit.frameW, fit.frameH, sx, sy);
+        // GL counts rows from the bottom.
+        gles_->setViewport(fit.x, surfaceH - fit.y - fit.h, fit.w, fit.h);
     }
     void contextLost() override
     {

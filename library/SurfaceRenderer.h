@@ -3,11 +3,13 @@
 // and told about its surface. The frame thread calls surfaceCreated when a
 // new surface (with a GL context current, or none) exists, which also means
 // that every GL object of an earlier context is gone; surfaceChanged with the
-// surface's size in pixels and the design → pixel scale; renderer() for the
+// launch frame's size in pixels, the design → pixel scale and where on the
+// surface the frame is shown (SurfaceFit); renderer() for the
 // Director. contextLost is for a context that is gone when the renderer must
 // go too (shutdown from another thread): its objects are forgotten, never
 // deleted through a context that is not there.
 #include "engine/render/Renderer.h"
+#include "library/SurfaceFit.h"
 
 #include <memory>
 
@@ -15,7 +17,7 @@ class SurfaceRenderer {
   public:
     virtual ~SurfaceRenderer() = default;
     virtual void surfaceCreated() = 0;
-    virtual void surfaceChanged(int widthPx, int heightPx, float scaleX, float scaleY) = 0;
+    virtual void surfaceChanged(const SurfaceFit& fit, int surfaceH, float scaleX, float scaleY) = 0;
     virtual void contextLost() = 0;
     // Null draws nothing (headless).
     virtual eng::Renderer* renderer() = 0;

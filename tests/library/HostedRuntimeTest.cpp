@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "library/SurfaceFit.h"
 
 #include <atomic>
 #include <cmath>
@@ -101,11 +102,16 @@ class RecordingSurface : public SurfaceRenderer {
     explicit RecordingSurface(SurfaceCalls& calls) : calls_(calls) {}
     ~RecordingSurface() override { calls_.add("destroyed"); }
     void surfaceCreated() override { calls_.add("created"); }
-    void surfaceChanged(int w, int h, float sx, float sy) override
+    void surfaceChanged(const SurfaceFit& f, int, float sx, float sy) override
     {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "changed %dx%d scale %.2f %.2f", w, h, sx, sy);
-        calls_.add(buf);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "changed %dx%d scale %.2f %.2f", f.frameW, f.frameH, sx, sy);
+        std::string s = buf;
+        if (f.x != 0 || f.y != 0 || f.w != f.frameW || f.h != f.frameH) {
+            std::snprintf(buf, sizeof buf, " shown at %d,%d %dx%d", f.x, f.y, f.w, f.h);
+            s += buf;
+        }
+        calls_.add(s);
     }
     void contextLost() override { calls_.add("context lost"); }
     eng::Renderer* renderer() override { return &frames_; }
@@ -243,9 +249,9 @@ TEST_F(HostedRuntimeTest, FirstSurfaceSizeLaunchesOnceLaterSizesOnlyRemap)
     rt_.surfaceChanged(1080, 1920); // the same size again
     rt_.surfaceChanged(540, 960);
     EXPECT_EQ(app_.calls, std::vector<std::string>{"launch 1080x1920"});
-    EXPECT_EQ(surface_.list,
-              (std::vector<std::string>{"created", "changed 1080x1920 scale 1.50 1.50",
-                                        "changed 1080x1920 scale 1.50 1.50", "changed 540x960 scale 0.75 0.75"}));
+    EXPECT_EQ(surface_.list, (std::vector<std::string>{"created", "changed 1080x1920 scale 1.50 1.50",
+                                                       "changed 1080x1920 scale 1.50 1.50",
+                                                       "changed 1080x1920 scale 1.50 1.50 shown at 0,0 540x960"}));
     rt_.drawFrame();
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 1u);
 }
@@ -484,4 +490,37 @@ TEST_F(HostedRuntimeTest, InitAfterShutdownStartsANewGame)
     EXPECT_EQ(newApps, 1) << "the first start uses the object made when the library loaded";
     EXPECT_EQ(app_.calls, (std::vector<std::string>{"launch 720x1280", "background", "launch 720x1280", "background"}));
     EXPECT_EQ(rt.refusedCalls(), 0);
+}
+
+// A surface that changes size after launch keeps the launch layout: no
+// stretch, black bars beside it, and a tap on a point of the picture still
+// reaches the same design point.
+TEST_F(HostedRuntimeTest, ANewSurfaceSizeKeepsTheLaunchLayoutAndItsTouches)
+{
+    start(1080, 2340);
+    const eng::Vec2 button(360, 640); // a design point
+    struct Case {
+        int w, h;
+        const char* shown;
+    } cases[] = {{2340, 1080, "changed 1080x2340 scale 1.50 1.83 shown at 921,0 498x1080"},
+                 {1080, 2340, "changed 1080x2340 scale 1.50 1.83"},
+                 {1000, 2340, "changed 1080x2340 scale 1.50 1.83 shown at 0,86 1000x2167"}};
+    int64_t t = 2000000000;
+    for (const Case& c : cases) {
+        rt_.surfaceChanged(c.w, c.h);
+        EXPECT_EQ(surface_.list.back(), c.shown);
+        // Where the button is drawn on this surface.
+        const eng::Vec2 frame = Director::getInstance()->getView()->designToFrame(button);
+        const SurfaceFit f = SurfaceFit::of(1080, 2340, c.w, c.h);
+        EXPECT_NEAR(double(f.w) / f.h, 1080.0 / 2340.0, 0.005) << c.w << "x" << c.h << ": no stretch";
+        const float px = f.x + frame.x * f.w / 1080.0f, py = f.y + frame.y * f.h / 2340.0f;
+        app_.seen.clear();
+        rt_.touch(TouchPhase::Began, 0, px, py);
+        rt_.touch(TouchPhase::Ended, 0, px, py);
+        rt_.drawFrame(t += 16666667);
+        ASSERT_EQ(app_.seen.size(), 2u);
+        EXPECT_NEAR(app_.seen[0].x, button.x, 0.5) << c.w << "x" << c.h;
+        EXPECT_NEAR(app_.seen[0].y, button.y, 0.5) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(app_.calls, std::vector<std::string>{"launch 1080x2340"});
 }

@@ -135,6 +135,12 @@ public final class HostSession {
         });
         frames(200); // the splash; consent was given in the first session
         checkDrawn("the splash of the new start");
+        // Split screen: the surface shrinks and grows back; the layout stays.
+        onFrameThread(() -> HooklyNative.surfaceChanged(WIDTH, HEIGHT * 3 / 4));
+        frames(10);
+        checkLogged("host: surface is now 720 x 960 pixels; the launch layout is fitted into it");
+        onFrameThread(() -> HooklyNative.surfaceChanged(WIDTH, HEIGHT));
+        frames(10);
         int secondScore = playRoundsUntilACatch(); // at 120 Hz
         hz = 30;
         frames(240);

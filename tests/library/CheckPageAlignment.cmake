@@ -1,0 +1,28 @@
+# Fails unless every LOAD segment of the library is aligned to 16 KB, which
+# Android devices with 16 KB pages need to load it.
+# Usage: cmake -DREADELF=readelf -DLIBRARY=libhookly.so -P CheckPageAlignment.cmake
+execute_process(COMMAND ${READELF} -lW ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} failed on ${LIBRARY}: ${err}")
+endif()
+string(REGEX MATCHALL "\n *LOAD [^\n]*" loads "${out}")
+if(NOT loads)
+  message(FATAL_ERROR "${LIBRARY} has no LOAD segment")
+endif()
+set(bad)
+foreach(line IN LISTS loads)
+  # The last column is the alignment, in hex.
+  string(REGEX MATCH "0x[0-9a-fA-F]+$" align "${line}")
+  math(EXPR value "${align}")
+  math(EXPR rest "${value} % 16384")
+  if(value LESS 16384 OR NOT rest EQUAL 0)
+    string(STRIP "${line}" line)
+    list(APPEND bad "${line}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " shown)
+  message(FATAL_ERROR "${LIBRARY} has segments aligned to less than 16 KB:\n  ${shown}")
+endif()
+list(LENGTH loads n)
+message(STATUS "${n} LOAD segments, all aligned to 16 KB or more")

@@ -11,6 +11,10 @@
 include_guard(GLOBAL)
 
 if(CMAKE_CROSSCOMPILING AND HOOKLY_TESTS)
+  # Building GoogleTest inside this build takes what CMake 3.25 added.
+  if(CMAKE_VERSION VERSION_LESS 3.25)
+    message(FATAL_ERROR "A cross build with tests needs CMake 3.25 or later; configure with -DHOOKLY_TESTS=OFF")
+  endif()
   set(HOOKLY_GOOGLETEST_SRC /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
   if(NOT EXISTS ${HOOKLY_GOOGLETEST_SRC}/CMakeLists.txt)
     message(FATAL_ERROR "No GoogleTest sources at ${HOOKLY_GOOGLETEST_SRC} (Debian package googletest)")

@@ -81,13 +81,23 @@ public final class HostSession {
         });
         frames(200); // the splash, then the privacy popup
         checkDrawn("the splash");
+        // One finger rests on the privacy popup while a second one agrees,
+        // which closes it: the first finger's later events reach nothing.
+        HooklyNative.touchBegan(1, 360, pixelY(700));
+        frames(1);
         tap(PRIVACY_AGREE);
+        HooklyNative.touchMoved(1, 380, pixelY(700));
+        frames(1);
+        HooklyNative.touchEnded(1, 380, pixelY(700));
         frames(30);
         checkHostValuesAreRefused();
 
         int score = playRoundsUntilACatch();
         frames(240); // the result opens a second after the reel-in and counts up
 
+        // The notification shade comes down with a finger on the result.
+        HooklyNative.touchBegan(1, 100, pixelY(700));
+        frames(1);
         HooklyNative.pause();
         int coinsBefore = coins(readSave());
         HooklyNative.resume();

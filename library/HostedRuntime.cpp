@@ -108,7 +108,7 @@ void HostedRuntime::startAfresh()
     paused_ = false;
     width_ = height_ = 0;
     frameThread_ = {};
-    eng::log("host: a new start in this process");
+    eng::logAt(eng::LogLevel::Info, "host: a new start in this process");
 }
 
 void HostedRuntime::surfaceCreated()

@@ -143,8 +143,10 @@ int DesktopRuntime::prepare()
     std::string res = fs::absolute(found, ec).lexically_normal().string();
     eng::logAt(eng::LogLevel::Info, "resources: %s", res.c_str());
     auto* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(res);
-    files->addSearchPath(res);
+    if (!files->setResourceLocation(res)) {
+        std::fprintf(stderr, "hookly: cannot read the resources at %s\n", res.c_str());
+        return 2;
+    }
     // Checked before anything is written: a wrong --res must not start a
     // game that would save over the player's progress with empty tables.
     if (std::vector<std::string> missing = missingResources(GameApp::startupResources()); !missing.empty()) {

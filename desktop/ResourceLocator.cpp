@@ -1,6 +1,7 @@
 #include "desktop/ResourceLocator.h"
 
 #include "engine/file/FileUtils.h"
+#include "engine/file/ResourceArchive.h"
 
 #include <filesystem>
 
@@ -42,7 +43,8 @@ std::string findResourceDir(const std::string& given, std::vector<std::string>* 
     std::vector<std::string> all = resourceCandidates(given, programDirectory());
     if (tried) *tried = all;
     std::error_code ec;
+    // A folder, or a zip archive with a folder in it ("hookly-res.zip/assets/res").
     for (const std::string& dir : all)
-        if (fs::is_directory(dir, ec)) return dir;
+        if (fs::is_directory(dir, ec) || eng::ResourceArchive::looksLikeArchive(dir)) return dir;
     return {};
 }

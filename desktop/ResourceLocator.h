@@ -9,7 +9,8 @@
 
 // The places tried, in order, for a program that lives in `programDir`.
 std::vector<std::string> resourceCandidates(const std::string& given, const std::string& programDir);
-// The first candidate that is a directory; empty when none is. `tried` gets
+// The first candidate that is a directory or lies in a zip archive; empty
+// when none is. `tried` gets
 // the list that was searched (for the error message).
 std::string findResourceDir(const std::string& given, std::vector<std::string>* tried = nullptr);
 // Those of `names` the engine's file lookup cannot find in the resource

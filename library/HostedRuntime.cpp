@@ -75,15 +75,13 @@ bool HostedRuntime::init(const std::string& resourceDir, const std::string& writ
         refusals_.note("init refused: no application object (the library initialisation did not run)");
         return false;
     }
-    std::error_code ec;
-    if (resourceDir.empty() || !fs::is_directory(resourceDir, ec)) {
-        refusals_.note("init refused: resource directory '%s' not found", resourceDir.c_str());
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    if (resourceDir.empty() || !files->setResourceLocation(resourceDir)) {
+        refusals_.note("init refused: resource directory '%s' not found (nor a zip archive and a folder in it)",
+                       resourceDir.c_str());
         return false;
     }
-    std::string res = fs::absolute(resourceDir, ec).lexically_normal().string();
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(res);
-    files->setSearchPaths({res});
+    std::error_code ec;
     fs::create_directories(writableDir, ec);
     if (writableDir.empty() || !fs::is_directory(writableDir, ec) || access(writableDir.c_str(), W_OK) != 0)
         eng::log("save: directory '%s' is not writable; progress will not be kept", writableDir.c_str());
@@ -109,6 +107,16 @@ void HostedRuntime::startAfresh()
     width_ = height_ = 0;
     frameThread_ = {};
     eng::logAt(eng::LogLevel::Info, "host: a new start in this process");
+}
+
+bool HostedRuntime::beforeLaunch(const char* call, const std::function<bool()>& change)
+{
+    std::lock_guard<std::mutex> lock(engine_);
+    if (stage_ == Stage::Launched || stage_ == Stage::ShutDown) {
+        refusals_.note("%s refused: %s", call, stage_ == Stage::ShutDown ? "after shutdown" : "after launch");
+        return false;
+    }
+    return change();
 }
 
 void HostedRuntime::surfaceCreated()

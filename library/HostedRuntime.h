@@ -44,10 +44,11 @@ class HostedRuntime {
                            ApplicationFactory newApplication = {});
     ~HostedRuntime();
 
-    // Resources are read from resourceDir (the resource tree itself); the
-    // save file goes to writableDir (created when missing). False when the
-    // call was refused or resourceDir is not a directory. After shutdown it
-    // starts afresh: a new application object, the engine's caches emptied.
+    // Resources are read from resourceDir: the resource tree itself, or a
+    // zip archive and the folder in it ("base.apk/assets/res"). The save
+    // file goes to writableDir (created when missing). False when the call
+    // was refused or resourceDir is neither. After shutdown it starts
+    // afresh: a new application object, the engine's caches emptied.
     bool init(const std::string& resourceDir, const std::string& writableDir);
     // On the frame thread, with the surface's GL context (or none) current.
     void surfaceCreated();
@@ -69,6 +70,10 @@ class HostedRuntime {
     // Saves when not paused, drops the scene and the renderer; every later
     // call is refused.
     void shutdown();
+
+    // Runs `change` under the engine lock while the game has not launched
+    // (settings are read at launch); refused afterwards.
+    bool beforeLaunch(const char* call, const std::function<bool()>& change);
 
     // What the host was refused so far.
     int refusedCalls() const { return refusals_.count(); }

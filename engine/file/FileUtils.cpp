@@ -1,5 +1,8 @@
 #include "engine/file/FileUtils.h"
 
+#include "engine/base/Log.h"
+#include "engine/file/ResourceArchive.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,8 @@ FileUtils* FileUtils::getInstance()
     static FileUtils f;
     return &f;
 }
+
+FileUtils::~FileUtils() = default;
 
 static std::string withSlash(std::string d)
 {
@@ -53,17 +58,57 @@ void FileUtils::setDefaultResourceRootPath(const std::string& dir)
     ++searchGeneration_;
 }
 
+bool FileUtils::setResourceLocation(const std::string& location)
+{
+    std::error_code ec;
+    if (location.empty()) return false;
+    std::string abs = fs::absolute(location, ec).lexically_normal().string();
+    if (ec) return false;
+    while (abs.size() > 1 && abs.back() == '/')
+        abs.pop_back();
+    if (fs::is_directory(abs, ec)) {
+        archive_.reset();
+        archiveMount_.clear();
+    } else {
+        std::unique_ptr<ResourceArchive> a = ResourceArchive::open(abs);
+        if (!a) return false;
+        logAt(LogLevel::Info, "resources: %zu files in the archive at '%s'", a->entryCount(), abs.c_str());
+        archive_ = std::move(a);
+        archiveMount_ = withSlash(abs);
+    }
+    setDefaultResourceRootPath(abs);
+    addSearchPath(abs);
+    return true;
+}
+
+std::string FileUtils::archiveEntry(const std::string& path) const
+{
+    if (!archive_ || path.compare(0, archiveMount_.size(), archiveMount_) != 0) return {};
+    std::string rel = fs::path(path.substr(archiveMount_.size())).lexically_normal().generic_string();
+    if (rel.empty() || rel == "." || rel.compare(0, 2, "..") == 0) return {};
+    return rel;
+}
+
+bool FileUtils::isRegularFile(const std::string& path) const
+{
+    if (archive_ && path.compare(0, archiveMount_.size(), archiveMount_) == 0) {
+        std::string entry = archiveEntry(path);
+        return !entry.empty() && archive_->contains(entry);
+    }
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
     if (name.empty()) return {};
-    std::error_code ec;
-    if (name[0] == '/') return fs::is_regular_file(name, ec) ? name : std::string();
+    if (name[0] == '/') return isRegularFile(name) ? name : std::string();
     for (auto& dir : searchPaths_) {
         std::string p = dir + name;
-        if (fs::is_regular_file(p, ec)) return p;
+        if (isRegularFile(p)) return p;
     }
     std::string p = root_ + name;
-    if (fs::is_regular_file(p, ec)) return p;
+    if (isRegularFile(p)) return p;
     // Some names spell out the resource folder ("res/fish_map/…"); the
     // resource directory may live anywhere, so they are also looked up
     // without it.
@@ -77,17 +122,40 @@ bool FileUtils::isFileExist(const std::string& name) const
     return !fullPathForFilename(name).empty();
 }
 
+static bool readWholeFile(const std::string& path, std::vector<unsigned char>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+FileData FileUtils::getFileData(const std::string& name) const
+{
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return {};
+    std::string entry = archiveEntry(path);
+    if (!entry.empty()) return archive_->read(entry);
+    auto bytes = std::make_shared<std::vector<unsigned char>>();
+    if (!readWholeFile(path, *bytes)) return {};
+    const unsigned char* data = bytes->data();
+    return FileData{data, bytes->size(), std::move(bytes), true};
+}
+
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name, bool* ok) const
 {
     std::vector<unsigned char> out;
     std::string path = fullPathForFilename(name);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
-        if (ok) *ok = false;
-        return out;
+    std::string entry = archiveEntry(path);
+    bool found = false;
+    if (!entry.empty()) {
+        FileData d = archive_->read(entry);
+        if (d.ok) out.assign(d.data, d.data + d.size);
+        found = d.ok;
+    } else {
+        found = !path.empty() && readWholeFile(path, out);
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (ok) *ok = true;
+    if (ok) *ok = found;
     return out;
 }
 

@@ -1,14 +1,27 @@
 #pragma once
 // File access relative to the resource search paths, and the writable
-// directory where the game keeps its save file.
+// directory where the game keeps its save file. The resources may be a
+// folder or a zip archive (an app package): paths under the archive's
+// location ("game.apk/assets/res/…") are read from it.
+#include "engine/file/FileData.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 
+class ResourceArchive;
+
 class FileUtils {
   public:
     static FileUtils* getInstance();
+    ~FileUtils();
+
+    // The resources: a folder, or a zip archive with an optional folder
+    // inside it ("game.apk/assets/res"). It becomes the resource root and
+    // the first search path. False (with a log line) when it is neither.
+    bool setResourceLocation(const std::string& location);
 
     // Directories searched in order for relative names (each ends with '/').
     void addSearchPath(const std::string& dir, bool front = false);
@@ -28,6 +41,9 @@ class FileUtils {
     // Whole file; empty on failure (ok=false).
     std::vector<unsigned char> getDataFromFile(const std::string& name, bool* ok = nullptr) const;
     std::string getStringFromFile(const std::string& name) const;
+    // The same bytes, used in place where the archive stores them
+    // uncompressed (no copy).
+    FileData getFileData(const std::string& name) const;
 
     // Ends with a separator. Created on first use when missing.
     std::string getWritablePath() const;
@@ -40,6 +56,11 @@ class FileUtils {
 
   private:
     std::string resolve(const std::string& dir) const;
+    bool isRegularFile(const std::string& path) const;
+    // The entry name of a path inside the mounted archive, or "".
+    std::string archiveEntry(const std::string& path) const;
+    std::shared_ptr<const ResourceArchive> archive_;
+    std::string archiveMount_; // absolute location, ends with '/'
     std::vector<std::string> searchPaths_;
     std::string root_;
     std::string writable_;

@@ -48,15 +48,15 @@ RefPtr<Texture> Texture::createWithImageData(const unsigned char* data, size_t l
 
 RefPtr<Texture> Texture::createWithFile(const std::string& name)
 {
-    bool ok = false;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name, &ok);
-    if (!ok) {
+    // In place where the archive stores images uncompressed.
+    FileData bytes = FileUtils::getInstance()->getFileData(name);
+    if (!bytes.ok) {
         log("image: file not found '%s'", name.c_str());
         return nullptr;
     }
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
-    if (!decode(bytes.data(), bytes.size(), name, w, h, rgba)) return nullptr;
+    if (!decode(bytes.data, bytes.size, name, w, h, rgba)) return nullptr;
     RefPtr<Texture> t = createWithPixels(w, h, std::move(rgba), name);
     if (t) t->sourceFile_ = name;
     return t;
@@ -64,14 +64,14 @@ RefPtr<Texture> Texture::createWithFile(const std::string& name)
 
 RefPtr<Texture> Texture::createReleasedWithFile(const std::string& name)
 {
-    bool ok = false;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name, &ok);
-    if (!ok) {
+    // In place where the archive stores images uncompressed.
+    FileData bytes = FileUtils::getInstance()->getFileData(name);
+    if (!bytes.ok) {
         log("image: file not found '%s'", name.c_str());
         return nullptr;
     }
     RefPtr<Texture> t(new Texture());
-    if (!decode(bytes.data(), bytes.size(), name, t->w_, t->h_, t->alphaMask_, true)) return nullptr;
+    if (!decode(bytes.data, bytes.size, name, t->w_, t->h_, t->alphaMask_, true)) return nullptr;
     t->sourceFile_ = name;
     t->name_ = name;
     return t;
@@ -121,10 +121,9 @@ bool Texture::reloadPixels()
     if (!encoded_.empty()) {
         ok = decode(encoded_.data(), encoded_.size(), name_, w, h, rgba);
     } else if (!sourceFile_.empty()) {
-        bool found = false;
-        auto bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_, &found);
-        if (!found) log("image: file not found '%s'", sourceFile_.c_str());
-        ok = found && decode(bytes.data(), bytes.size(), name_, w, h, rgba);
+        FileData bytes = FileUtils::getInstance()->getFileData(sourceFile_);
+        if (!bytes.ok) log("image: file not found '%s'", sourceFile_.c_str());
+        ok = bytes.ok && decode(bytes.data, bytes.size, name_, w, h, rgba);
     }
     if (!ok) return false;
     if (w != w_ || h != h_) {

@@ -4,11 +4,14 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "game/app/GameAppOwner.h"
+#include "game/app/GameSettings.h"
 #include "game/platform/jni/JniCaller.h"
 #include "game/platform/jni/JniExports.h"
 #include "game/platform/jni/JniString.h"
 #include "library/HostedRuntime.h"
+#include "library/JavaHttpClient.h"
 #include "library/JavaLogSink.h"
+#include "library/JavaUrlOpener.h"
 
 #include <iterator>
 #include <jni.h>
@@ -22,6 +25,16 @@ HostedRuntime& runtime()
     static HostedRuntime* rt =
         new HostedRuntime(makeSurfaceRenderer, HostedRuntime::monotonicNanos, GameAppOwner::newStart);
     return *rt;
+}
+
+// The network and the web pages go through the host's Java side. Both are
+// installed on init's thread, a Java thread, where the app's classes can be
+// found. Never destroyed, like the runtime.
+void installJavaServices(JNIEnv* env)
+{
+    static eng::HttpClient* http = JavaHttpClient::create(env);
+    if (http) eng::HttpClient::setInstance(http);
+    JavaUrlOpener::install(env);
 }
 
 } // namespace
@@ -47,7 +60,9 @@ JNIEXPORT jboolean JNICALL Java_org_hookly_engine_HooklyNative_init(JNIEnv* env,
         eng::log("host: init refused: the resource and writable directories must not be null");
         return JNI_FALSE;
     }
-    return runtime().init(JniString(env, resourceDir).str(), JniString(env, writableDir).str()) ? JNI_TRUE : JNI_FALSE;
+    bool ok = runtime().init(JniString(env, resourceDir).str(), JniString(env, writableDir).str());
+    if (ok) installJavaServices(env);
+    return ok ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jintArray JNICALL Java_org_hookly_engine_HooklyNative_contextAttributes(JNIEnv* env, jclass)
@@ -113,6 +128,20 @@ JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_resume(JNIEnv*, jclas
 JNIEXPORT void JNICALL Java_org_hookly_engine_HooklyNative_shutdown(JNIEnv*, jclass)
 {
     runtime().shutdown();
+}
+
+// --- settings of the app --------------------------------------------------
+
+JNIEXPORT jboolean JNICALL Java_org_hookly_engine_HooklyNative_setSetting(JNIEnv* env, jclass, jstring name,
+                                                                          jstring value)
+{
+    if (!name || !value) {
+        eng::log("host: setSetting refused: the name and the value must not be null");
+        return JNI_FALSE;
+    }
+    std::string n = JniString(env, name).str();
+    std::string v = JniString(env, value).str();
+    return runtime().beforeLaunch("setSetting", [&] { return GameSettings::set(n, v); }) ? JNI_TRUE : JNI_FALSE;
 }
 
 } // extern "C"

@@ -29,6 +29,10 @@ Application* Application::getInstance()
 
 bool Application::openURL(const std::string& url)
 {
+    if (url.empty()) {
+        log("openURL: no address to open (its setting is not set)");
+        return false;
+    }
     if (opener()) return opener()(url);
     logAt(LogLevel::Info, "openURL: %s", url.c_str());
     return true;

@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
+#include "game/app/GameSettings.h"
 #include "game/app/LayerLogo.h"
 #include "game/platform/HttpGetAdsData.h"
 #include "game/state/WallClock.h"
@@ -111,6 +112,7 @@ bool GameApp::applicationDidFinishLaunching()
 
     std::srand(static_cast<unsigned>(WallClock::now()));
     eng::FileUtils::getInstance()->addSearchPath("res");
+    GameSettings::load();
     HttpGetAdsData::getInstance();
     director->runWithScene(LayerLogo::createScene().get());
     return true;

@@ -88,6 +88,10 @@ void HttpGetAdsData::loadNativeCofigData()
 
 void HttpGetAdsData::GetHttpConfig()
 {
+    if (configServer().empty()) {
+        eng::logAt(eng::LogLevel::Info, "config: no configuration server is set; nothing is fetched");
+        return;
+    }
     std::weak_ptr<HttpGetAdsData*> weak = self_;
     eng::HttpClient::getInstance()->get(configUrl(), [weak](const eng::HttpResponse& r) {
         if (auto self = weak.lock()) (*self)->onHttpRequestRptConfig(r);
@@ -147,6 +151,25 @@ void HttpGetAdsData::onHttpRequestRptConfig(const eng::HttpResponse& response)
         return;
     }
     isCpiNetworkConnected = true;
+    writeCache(response.data);
+}
+
+void HttpGetAdsData::writeCache(const std::vector<char>& document)
+{
+    // Written beside and renamed: a reader never sees half a document.
+    const std::string path = cacheFilePath();
+    const std::string tmp = path + ".tmp";
+    bool ok = false;
+    if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+        ok = std::fwrite(document.data(), 1, document.size(), f) == document.size();
+        ok = std::fclose(f) == 0 && ok;
+    }
+    std::error_code ec;
+    if (ok) fs::rename(tmp, path, ec);
+    if (!ok || ec) {
+        fs::remove(tmp, ec);
+        eng::logAt(eng::LogLevel::Info, "config: the cached copy '%s' could not be written", path.c_str());
+    }
 }
 
 const AppDataInfo* HttpGetAdsData::findApp(int appId) const

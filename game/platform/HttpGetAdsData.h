@@ -2,8 +2,9 @@
 // The remote configuration client: at launch it loads the cached copy of the
 // configuration document from the writable directory, requests the current
 // one from the configuration server, and downloads the promoted apps' icons
-// and full-screen pictures into textures. The cached copy is only read (the
-// host application provides it); nothing is written to disk. Every failure
+// and full-screen pictures into textures. A downloaded document that parses
+// becomes the cached copy (replaced whole), so a start without the network
+// uses the last one; pictures are never written to disk. Every failure
 // leaves the state as it was; the game never waits for any of this.
 //
 // All callbacks run on the main thread (through the engine's HTTP client and
@@ -35,7 +36,7 @@ class HttpGetAdsData {
 
     // Parses the cached document when there is one, and loads cached pictures.
     void loadNativeCofigData();
-    // Sends the one configuration request.
+    // Sends the one configuration request (none when no server is set).
     void GetHttpConfig();
 
     // "config_2010.json" in the writable directory.
@@ -63,6 +64,8 @@ class HttpGetAdsData {
     bool parseConfig(const char* data, size_t len, Mode mode, std::string& why);
     void loadCachedPictures();
     void onHttpRequestRptConfig(const eng::HttpResponse& response);
+    // Replaces the cached copy with a document that parsed.
+    static void writeCache(const std::vector<char>& document);
     void GetHttpImgAll();
     void onHttpRequestRptImgIcon(int appId, const eng::HttpResponse& response);
     void onHttpRequestRptImgFull(int appId, const eng::HttpResponse& response);

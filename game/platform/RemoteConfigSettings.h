@@ -2,17 +2,18 @@
 // Where the remote configuration document comes from, and the bounds put on
 // what the network sends.
 //
-// The server is kConfigServer unless the environment variable
-// HOOKLY_CONFIG_URL is set (desktop runs and tests point it at their own
-// server, e.g. HOOKLY_CONFIG_URL=http://127.0.0.1:8080). The request path
-// is appended to it.
+// The server is the app's setting (GameSettings) unless the environment
+// variable HOOKLY_CONFIG_URL is set (desktop runs and tests point it at
+// their own server, e.g. HOOKLY_CONFIG_URL=http://127.0.0.1:8080). The
+// request path is appended to it.
+#include "game/app/GameSettings.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <string>
 
 namespace RemoteConfigSettings {
 
-inline constexpr const char* kConfigServer = "http://config.hookly.example";
 // The app number of this game: it names the document and its cached copy.
 inline constexpr int kAppNumber = 2010;
 
@@ -31,11 +32,11 @@ inline constexpr size_t kMaxFullPicturePixelBytes = size_t(720) * 1520 * 4;
 inline constexpr size_t kMaxAppRecords = 64;
 inline constexpr size_t kMaxTextLength = 2048;
 
-// The server base without a trailing '/'.
+// The server base without a trailing '/'; empty when none is set.
 inline std::string configServer()
 {
     const char* env = std::getenv("HOOKLY_CONFIG_URL");
-    std::string base = env && *env ? env : kConfigServer;
+    std::string base = env && *env ? env : GameSettings::configServer();
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base;

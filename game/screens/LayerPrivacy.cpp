@@ -12,7 +12,7 @@
 static constexpr const char* kPrivacyLayout = "Scene_ui_privacy.csb";
 
 // A page the system cannot open changes nothing here.
-static void openPage(const char* url)
+static void openPage(const std::string& url)
 {
     if (auto* app = eng::Application::getInstance()) app->openURL(url);
 }
@@ -63,10 +63,10 @@ void LayerPrivacy::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventTy
         gotoSceneHome();
         break;
     case 1:
-        openPage(GameSettings::kPrivacyPolicyUrl);
+        openPage(GameSettings::privacyPolicyUrl());
         break;
     case 2:
-        openPage(GameSettings::kTermsOfUseUrl);
+        openPage(GameSettings::termsOfUseUrl());
         break;
     default:
         break;

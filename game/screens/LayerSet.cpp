@@ -10,8 +10,11 @@
 #include <cstdio>
 
 static constexpr const char* kSetLayout = "Scene_Set.csb";
-static constexpr const char* kWebPages[LayerSet::kWebButtonCount] = {GameSettings::kPrivacyPolicyUrl,
-                                                                     GameSettings::kTermsOfUseUrl};
+// The pages of the web buttons, in button order (settings of the app).
+static const std::string& webPage(int id)
+{
+    return id == 0 ? GameSettings::privacyPolicyUrl() : GameSettings::termsOfUseUrl();
+}
 
 eng::RefPtr<LayerSet> LayerSet::create()
 {
@@ -102,7 +105,7 @@ void LayerSet::menuItemsCallback(eng::Ref* sender, eng::Widget::TouchEventType t
     const int id = releasedButton(buttonList, sender, type);
     if (id < 0) return;
     // The browser reports nothing back; a page it cannot open changes nothing.
-    if (auto* app = eng::Application::getInstance()) app->openURL(kWebPages[id]);
+    if (auto* app = eng::Application::getInstance()) app->openURL(webPage(id));
 }
 
 void LayerSet::showAsPopup()

@@ -1,9 +1,9 @@
 #include "engine/backend/curl/CurlHttpClient.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 
 #include <curl/curl.h>
+#include <mutex>
 
 namespace eng {
 
@@ -43,52 +43,17 @@ void initCurlOnce()
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Limits{}) {}
 
-CurlHttpClient::CurlHttpClient(const Limits& limits) : limits_(limits)
+CurlHttpClient::CurlHttpClient(const Limits& limits) : WorkerHttpClient(limits)
 {
     initCurlOnce();
-    worker_ = std::thread(&CurlHttpClient::workerLoop, this);
 }
 
 CurlHttpClient::~CurlHttpClient()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    worker_.join();
+    stop();
 }
 
-void CurlHttpClient::get(const std::string& url, Callback done)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({url, std::move(done)});
-    }
-    wake_.notify_one();
-}
-
-void CurlHttpClient::workerLoop()
-{
-    for (;;) {
-        Request req;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
-            req = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        HttpResponse response = perform(req.url);
-        if (stopping_) return;
-        if (req.done)
-            Director::getInstance()->postToMainThread(
-                [done = std::move(req.done), r = std::move(response)] { done(r); });
-    }
-}
-
-HttpResponse CurlHttpClient::perform(const std::string& url)
+HttpResponse CurlHttpClient::fetch(const std::string& url)
 {
     HttpResponse out;
     CURL* curl = curl_easy_init();
@@ -96,7 +61,7 @@ HttpResponse CurlHttpClient::perform(const std::string& url)
         out.error = "curl_easy_init failed";
         return out;
     }
-    Transfer t{&out.data, limits_.maxBodyBytes, false, &stopping_};
+    Transfer t{&out.data, limits().maxBodyBytes, false, &stopping()};
     char errbuf[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
@@ -105,10 +70,10 @@ HttpResponse CurlHttpClient::perform(const std::string& url)
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits().connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits().totalTimeoutMs);
     // Refuses early when the server announces a larger body.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits().maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
@@ -123,14 +88,9 @@ HttpResponse CurlHttpClient::perform(const std::string& url)
         out.succeed = out.responseCode >= 200 && out.responseCode < 300;
         if (!out.succeed) out.error = "HTTP " + std::to_string(out.responseCode);
     } else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-        out.error = "body larger than " + std::to_string(limits_.maxBodyBytes) + " bytes";
+        out.error = "body larger than " + std::to_string(limits().maxBodyBytes) + " bytes";
     } else {
         out.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-    }
-    if (!out.succeed) {
-        out.data.clear();
-        // Offline is normal for a desktop player: shown at info, not by default.
-        logAt(LogLevel::Info, "http: GET %s failed: %s", url.c_str(), out.error.c_str());
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameSettings.h"
 #include "game/app/LayerLogo.h"
 #include "game/screens/LayerPrivacy.h"
 #include "game/state/uiRms.h"
@@ -42,6 +43,7 @@ class SplashTest : public StateTestEnv {
     void TearDown() override
     {
         LayerLogo::setHomeSceneFactory({});
+        GameSettings::reset();
         eng::LayoutLoader::setExtraScreenHeight(0);
         eng::Application::setUrlOpener({});
         app.reset();
@@ -80,6 +82,9 @@ class SplashTest : public StateTestEnv {
 
 TEST_F(SplashTest, FirstStartShowsPrivacyOnFrame180AndAgreeGoesHome)
 {
+    // The popup opens the pages the app's settings name.
+    ASSERT_TRUE(GameSettings::set("privacyPolicyUrl", "https://pages.test/index.php/privacy-policy"));
+    ASSERT_TRUE(GameSettings::set("termsOfUseUrl", "https://pages.test/index.php/terms-of-use"));
     LayerLogo* logo = runSplash();
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(std::filesystem::exists(savePath())) << "no refill, no write without a stamp";

@@ -80,6 +80,9 @@ TEST_F(LayerSetTest, SoundTwiceReturnsToTheFirstStateAndSavesTwice)
 TEST_F(LayerSetTest, WebButtonsOpenTheirPagesWithOrWithoutAHolderNode)
 {
     PageRecorder app;
+    // The addresses are the app's settings.
+    ASSERT_TRUE(GameSettings::set("privacyPolicyUrl", "https://pages.test/privacy"));
+    ASSERT_TRUE(GameSettings::set("termsOfUseUrl", "https://pages.test/terms"));
     std::vector<std::string> opened;
     eng::Application::setUrlOpener([&opened](const std::string& url) {
         opened.push_back(url);
@@ -101,10 +104,11 @@ TEST_F(LayerSetTest, WebButtonsOpenTheirPagesWithOrWithoutAHolderNode)
         opened.clear();
         tap(screen->buttonList[0].get());
         tap(screen->buttonList[1].get());
-        EXPECT_EQ(opened, (std::vector<std::string>{GameSettings::kPrivacyPolicyUrl, GameSettings::kTermsOfUseUrl}));
+        EXPECT_EQ(opened, (std::vector<std::string>{"https://pages.test/privacy", "https://pages.test/terms"}));
         screen->removeFromParent();
     }
     eng::Application::setUrlOpener({});
+    GameSettings::reset();
 }
 
 TEST_F(LayerSetTest, CloseRemovesAfterTheExitEffectAndOnlyThePopupClaimsTouches)

@@ -161,8 +161,10 @@ TEST_F(HttpGetAdsDataTest, GoodDownloadIsParsedAndItsPicturesLoaded)
     EXPECT_EQ(ads.getPictureTexture(2), nullptr); // declared size too large to decode
     EXPECT_EQ(ads.getIconTexture(2), nullptr);    // not a web address: never fetched
 
-    // The cached copy is only ever read: a download never writes it.
-    EXPECT_FALSE(fs::exists(dir / "config_2010.json"));
+    // The document that parsed is the cached copy now; pictures stay in memory.
+    EXPECT_EQ(readFile(dir / "config_2010.json"), doc);
+    EXPECT_FALSE(fs::exists(dir / "config_2010.json.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "icon_0.png"));
     EXPECT_EQ(logged(kJsonError), 0);
 }
 

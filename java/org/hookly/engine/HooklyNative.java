@@ -122,4 +122,42 @@ public final class HooklyNative {
      * {@link #init} is refused.
      */
     public static native void shutdown();
+    // --- settings and web pages -------------------------------------------
+
+    /**
+     * Before {@link #init}: a setting of the app, over the resources'
+     * "data/settings.json": "privacyPolicyUrl", "termsOfUseUrl" (the pages
+     * the privacy popup and the settings page open) or "configServer" (the
+     * remote configuration's server). Values must be http(s) addresses.
+     * False when refused (unknown name, bad value, after the launch).
+     */
+    public static native boolean setSetting(String name, String value);
+
+    /** Opens a web page for the game; on Android an ACTION_VIEW intent. */
+    public interface UrlOpener {
+        /** True when the page was handed on. Called on the frame thread. */
+        boolean open(String url);
+    }
+
+    private static volatile UrlOpener urlOpener;
+
+    /** Who opens the game's web pages; null opens none (and logs it). */
+    public static void setUrlOpener(UrlOpener opener) {
+        urlOpener = opener;
+    }
+
+    // Called by the library with an http(s) address.
+    static boolean onOpenURL(String url) {
+        UrlOpener o = urlOpener;
+        if (o == null) {
+            onLog("openURL: no opener set by the app for " + url);
+            return false;
+        }
+        try {
+            return o.open(url);
+        } catch (RuntimeException e) {
+            onLog("openURL: the app's opener failed for " + url + ": " + e);
+            return false;
+        }
+    }
 }

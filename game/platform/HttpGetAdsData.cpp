@@ -84,6 +84,8 @@ void HttpGetAdsData::loadNativeCofigData()
     std::string why = "cannot be read";
     if (!ok || !parseConfig(reinterpret_cast<const char*>(bytes.data()), bytes.size(), Mode::Cached, why))
         eng::logAt(eng::LogLevel::Info, "get json data err! (cached copy: %s)", why.c_str());
+    else
+        eng::logAt(eng::LogLevel::Info, "config: the cached copy (version %d) is in use", cachedVersion_);
 }
 
 void HttpGetAdsData::GetHttpConfig()

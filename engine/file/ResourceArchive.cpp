@@ -236,6 +236,15 @@ bool ResourceArchive::buildIndex(const std::string& folder)
     return true;
 }
 
+std::vector<std::string> ResourceArchive::entryNames() const
+{
+    std::vector<std::string> out;
+    out.reserve(index_.size());
+    for (const auto& [name, entry] : index_)
+        out.push_back(name);
+    return out;
+}
+
 bool ResourceArchive::contains(const std::string& name) const
 {
     return index_.count(name) != 0;

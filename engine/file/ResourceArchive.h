@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -47,6 +48,7 @@ class ResourceArchive {
     // Names are relative to the folder, '/'-separated ("fish/fish_1.png").
     bool contains(const std::string& name) const;
     size_t entryCount() const { return index_.size(); }
+    std::vector<std::string> entryNames() const;
     // Thread safe. ok=false (with a log line) when the entry is missing,
     // damaged or over the cap.
     FileData read(const std::string& name) const;

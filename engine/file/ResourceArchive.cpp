@@ -92,6 +92,8 @@ const char* badName(const std::string& name)
         size_t end = name.find('/', start);
         if (end == std::string::npos) end = name.size();
         if (name.compare(start, end - start, "..") == 0) return "leaves the folder";
+        // Lookups are normalised: "a//b" or "a/./b" could never be found.
+        if (end == start || name.compare(start, end - start, ".") == 0) return "not a plain name";
         start = end + 1;
     }
     return nullptr;

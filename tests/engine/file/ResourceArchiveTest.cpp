@@ -116,6 +116,8 @@ TEST_F(ResourceArchiveTest, NamesLeavingTheFolderAndOversizedEntriesAreRefusedWi
                                {"res/a/../../b.json", "x"},
                                {"/res/abs.json", "x"},
                                {"res\\win.json", "x"},
+                               {"res//twice.json", "x"},
+                               {"res/./dot.json", "x"},
                                {"res/big.bin", std::string(200, 'b')},
                                {"res/bomb.json", std::string(100000, '0'), true},
                                {"res/ok.json", "[2]"}});
@@ -135,6 +137,8 @@ TEST_F(ResourceArchiveTest, NamesLeavingTheFolderAndOversizedEntriesAreRefusedWi
         {"res\\win.json", "backslash in the name"},
         {"res/big.bin", "larger than the entry cap"},
         {"res/bomb.json", "larger than the entry cap"},
+        {"res//twice.json", "not a plain name"},
+        {"res/./dot.json", "not a plain name"},
         {"res/ok.json", "listed twice"},
     };
     for (const Case& c : cases)

@@ -13,7 +13,7 @@ play_packages=(
   build-essential cmake ninja-build pkg-config   # the build
   rapidjson-dev libstb-dev                       # JSON documents, PNG decode/encode
   libspng-dev                                    # downloaded pictures: a PNG decoder made for untrusted input
-  libminizip-dev                                 # resources read from a zip archive (an app package)
+  libminizip-dev zlib1g-dev                      # resources read from a zip archive (an app package), zlib checks and inflates them
   libsdl2-dev libsdl2-mixer-dev libasound2-dev   # window, input, sound (ALSA for its messages)
   libcurl4-openssl-dev                           # the remote configuration over HTTP
   librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3   # the content build
@@ -36,7 +36,7 @@ test_packages=(
 cross_packages=(
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user   # the core for arm64 and 32-bit arm, run under emulation
   libspng-dev:arm64 libspng-dev:armhf                       # the engine's PNG decoder for each target (multiarch)
-  libminizip-dev:arm64 libminizip-dev:armhf                 # the engine's zip reader for each target (multiarch)
+  libminizip-dev:arm64 libminizip-dev:armhf zlib1g-dev:arm64 zlib1g-dev:armhf   # the engine's zip reader and zlib for each target (multiarch)
 )
 
 case "${1:-test}" in

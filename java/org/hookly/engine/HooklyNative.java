@@ -69,7 +69,9 @@ public final class HooklyNative {
     }
 
     /**
-     * Before the surface exists: resourceDir holds the resource tree,
+     * Before the surface exists: resourceDir holds the resource tree, or
+     * names a zip archive and the folder in it (the APK and its assets/res:
+     * {@code getApplicationInfo().sourceDir + "/assets/res"}), read in place;
      * writableDir receives the save file. After {@link #shutdown} it starts
      * a new game in the same process. False when refused.
      */

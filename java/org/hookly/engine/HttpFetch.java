@@ -10,6 +10,7 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * The engine's HTTP GETs through the platform's HTTP stack
@@ -45,6 +46,7 @@ final class HttpFetch {
     static HttpFetch get(String address, int connectTimeoutMs, int totalTimeoutMs, int maxBodyBytes) {
         HttpURLConnection c = null;
         ScheduledFuture<?> deadline = null;
+        AtomicBoolean expired = new AtomicBoolean();
         int status = 0;
         try {
             URL url = new URL(address);
@@ -58,7 +60,12 @@ final class HttpFetch {
             c.setConnectTimeout(connectTimeoutMs);
             c.setReadTimeout(totalTimeoutMs);
             final HttpURLConnection connection = c;
-            deadline = deadlines.schedule(connection::disconnect, totalTimeoutMs, TimeUnit.MILLISECONDS);
+            // Set before the disconnect: the reader may see the closed
+            // stream before the disconnect returns.
+            deadline = deadlines.schedule(() -> {
+                expired.set(true);
+                connection.disconnect();
+            }, totalTimeoutMs, TimeUnit.MILLISECONDS);
             status = c.getResponseCode();
             if (status < 200 || status >= 300) return new HttpFetch(status, null, "HTTP " + status);
             if (c.getContentLengthLong() > maxBodyBytes)
@@ -72,13 +79,12 @@ final class HttpFetch {
                     out.write(buf, 0, n);
                 }
             }
-            if (deadline.isDone()) return new HttpFetch(status, null, "timed out");
+            if (expired.get()) return new HttpFetch(status, null, "timed out");
             return new HttpFetch(status, out.toByteArray(), null);
         } catch (SocketTimeoutException e) {
             return new HttpFetch(status, null, "timed out");
         } catch (IOException | RuntimeException e) {
-            boolean late = deadline != null && deadline.isDone();
-            return new HttpFetch(status, null, late ? "timed out" : String.valueOf(e));
+            return new HttpFetch(status, null, expired.get() ? "timed out" : String.valueOf(e));
         } finally {
             if (deadline != null) deadline.cancel(false);
             if (c != null) c.disconnect();

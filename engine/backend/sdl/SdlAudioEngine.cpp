@@ -38,10 +38,12 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& path)
 {
     if (music_ && musicPath_ == path) return music_;
     if (failed_.count(path)) return nullptr;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    Mix_Music* m = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
+    // Through FileUtils, so resources in an archive play too; the music
+    // streams from these bytes while it plays.
+    FileData bytes = FileUtils::getInstance()->getFileData(path);
+    Mix_Music* m = bytes.ok ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1) : nullptr;
     if (!m) {
-        log("audio: cannot load music '%s' (%s)", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+        log("audio: cannot load music '%s' (%s)", path.c_str(), bytes.ok ? Mix_GetError() : "not found");
         failed_.insert(path);
         return nullptr;
     }
@@ -50,6 +52,7 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& path)
         Mix_FreeMusic(music_);
     }
     music_ = m;
+    musicBytes_ = std::move(bytes);
     musicPath_ = path;
     return m;
 }
@@ -75,6 +78,7 @@ void SdlAudioEngine::stopBackgroundMusic(bool releaseData)
     if (releaseData && music_) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        musicBytes_ = {};
         musicPath_.clear();
     }
 }
@@ -96,10 +100,10 @@ Mix_Chunk* SdlAudioEngine::loadChunk(const std::string& path)
     for (auto& e : effects_)
         if (e.path == path) return e.chunk;
     if (failed_.count(path)) return nullptr;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+    FileData bytes = FileUtils::getInstance()->getFileData(path); // decoded whole here
+    Mix_Chunk* c = bytes.ok ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size)), 1) : nullptr;
     if (!c) {
-        log("audio: cannot load effect '%s' (%s)", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+        log("audio: cannot load effect '%s' (%s)", path.c_str(), bytes.ok ? Mix_GetError() : "not found");
         failed_.insert(path);
         return nullptr;
     }
@@ -158,6 +162,7 @@ void SdlAudioEngine::end()
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_ = {};
     musicPath_.clear();
     for (auto& e : effects_)
         Mix_FreeChunk(e.chunk);

@@ -4,6 +4,7 @@
 // reused), so stopping an old id never stops a newer sound. Works with the
 // dummy audio driver (SDL_AUDIODRIVER=dummy).
 #include "engine/audio/AudioEngine.h"
+#include "engine/file/FileData.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -39,6 +40,7 @@ class SdlAudioEngine : public AudioEngine {
     bool open_ = false;
     std::string musicPath_;
     Mix_Music* music_ = nullptr;
+    FileData musicBytes_; // what music_ streams from
     float musicVolume_ = 1.0f;
     struct Effect {
         std::string path;

@@ -270,9 +270,16 @@ public final class HostNetwork {
             frames(1);
         }
 
+        // Frame times as a 60 Hz display's Choreographer gives them: one
+        // step a frame, whatever the speed of this machine.
+        private long frameTime = 1_000_000_000L;
+
         private void frames(int n) throws Exception {
             onFrameThread(() -> {
-                for (int i = 0; i < n; ++i) HooklyNative.drawFrame();
+                for (int i = 0; i < n; ++i) {
+                    frameTime += 1_000_000_000L / 60;
+                    HooklyNative.drawFrame(frameTime);
+                }
             });
         }
 

@@ -13,7 +13,6 @@
 #include "engine/backend/headless/PngWriter.h"
 #include "engine/backend/headless/SoftwareRenderer.h"
 #if HOOKLY_HAVE_SDL
-#include "engine/backend/sdl/SdlAudioEngine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #endif
 #include "engine/base/Application.h"
@@ -83,12 +82,7 @@ DesktopRuntime::~DesktopRuntime()
     Director::getInstance()->reset();
     Director::getInstance()->setRenderer(nullptr);
     if (clock_) clock_->uninstall();
-#if HOOKLY_HAVE_SDL
-    if (audio_) {
-        eng::AudioEngine::setInstance(nullptr);
-        audio_->end();
-    }
-#endif
+    audio_.close();
     setHost(nullptr);
 #ifdef HOOKLY_HAVE_CURL
     eng::HttpClient::setInstance(nullptr);
@@ -104,7 +98,7 @@ DesktopRuntime::~DesktopRuntime()
     if (softTexture_) SDL_DestroyTexture(softTexture_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlVideo_ || audio_) SDL_Quit();
+    if (sdlVideo_) SDL_Quit();
 #endif
     // The game has saved for the last time.
     lock_.reset();
@@ -213,15 +207,13 @@ int DesktopRuntime::prepare()
     if (opt_.headless) {
         // Pixels only for the odd screenshot: keep alpha masks for hit tests.
         eng::TextureCache::getInstance()->setKeepPixels(false);
-        return 0; // no window, no audio device
+        // No audio device; with --audio-out the mixer writes a WAV file.
+        if (!opt_.audioOut.empty() && !audio_.openWav(opt_.audioOut)) return 1;
+        return 0;
     }
 #if HOOKLY_HAVE_SDL
     if (!openWindow()) return 1;
-    audio_ = std::make_unique<eng::SdlAudioEngine>();
-    if (audio_->open())
-        eng::AudioEngine::setInstance(audio_.get());
-    else
-        audio_.reset();
+    audio_.openDevice();
     return 0;
 #else
     std::fprintf(stderr, "hookly: this build has no window; run it with --headless\n");
@@ -372,6 +364,7 @@ void DesktopRuntime::step(bool draw)
     for (const Pending& p : afterNext_)
         d->queueInput(p.type, p.id, p.pos);
     afterNext_.clear();
+    audio_.step();
 }
 
 void DesktopRuntime::queueNow(Director::InputType type, int id, eng::Vec2 p)
@@ -579,6 +572,7 @@ void DesktopRuntime::enterBackground()
     inBackground_ = true;
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
     app_->applicationDidEnterBackground();
+    audio_.setPaused(true);
 #if HOOKLY_HAVE_SDL
     // In a window the player should see why nothing moves (not when leaving).
     if (window_ && !finished_) showPaused();
@@ -590,6 +584,7 @@ void DesktopRuntime::enterForeground()
     if (!inBackground_ || !app_) return;
     inBackground_ = false;
     hidePaused();
+    audio_.setPaused(false);
     app_->applicationWillEnterForeground();
 }
 

@@ -6,6 +6,7 @@
 // --frames and the script's quit all leave the same way: the background
 // callback (the game saves), then exit 0. A build without SDL (the cross
 // builds) has no window: it is the --headless program.
+#include "desktop/DesktopAudio.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOverlay.h"
 #include "desktop/Options.h"
@@ -24,7 +25,6 @@
 
 namespace eng {
 class Application;
-class SdlAudioEngine;
 class SdlRenderer;
 class SoftwareRenderer;
 } // namespace eng
@@ -107,8 +107,8 @@ class DesktopRuntime {
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<VirtualClock> clock_;
     std::unique_ptr<eng::SoftwareRenderer> softRenderer_; // software window fallback
+    DesktopAudio audio_;
 #if HOOKLY_HAVE_SDL
-    std::unique_ptr<eng::SdlAudioEngine> audio_;
     std::unique_ptr<eng::SdlRenderer> sdlRenderer_;
 #ifdef HOOKLY_HAVE_GLES
     std::unique_ptr<GlesWindow> gles_; // --renderer gles

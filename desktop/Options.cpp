@@ -68,6 +68,11 @@ const std::map<std::string, Setter>& valueFlags()
              o.script = v;
              return !v.empty();
          }},
+        {"--audio-out",
+         [](Options& o, const std::string& v) {
+             o.audioOut = v;
+             return !v.empty();
+         }},
         {"--log-level",
          [](Options& o, const std::string& v) {
              eng::LogLevel unused;
@@ -134,6 +139,7 @@ const char* usageText()
            "  --frames N             run N frames, then save and exit\n"
            "  --screenshot FILE.png  write a screenshot after the last frame\n"
            "  --script FILE          run automation commands from FILE\n"
+           "  --audio-out FILE.wav   with --headless: write the sound the game makes, in game time\n"
            "  --log-level LEVEL      error, warn (default), info or debug; also $HOOKLY_LOG\n"
            "  --renderer auto|sdl|gles  window drawing: the GLES2 renderer where a GLES2 context can be made,\n"
            "                         else SDL_Renderer (auto, the default); or either one\n";
@@ -181,6 +187,10 @@ ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error
         error = std::string(flag) + " " + std::to_string(w) + "x" + std::to_string(h) + " is larger than " +
                 std::to_string(kMaxWindowSide) + "x" + std::to_string(kMaxWindowSide) +
                 ", the largest window or screenshot";
+        return ParseResult::Error;
+    }
+    if (!out.audioOut.empty() && !out.headless) {
+        error = "--audio-out needs --headless (a window plays its sound on the audio device)";
         return ParseResult::Error;
     }
     if (out.screenW == 0) {

@@ -18,6 +18,7 @@ struct Options {
     long long frames = -1; // -1: run until closed
     std::string screenshot;
     std::string script;
+    std::string audioOut; // with --headless: the mixer's output as a WAV file
     // Windowed drawing: "sdl" (SDL_Renderer, on any SDL backend, with the
     // software rasteriser as fallback), "gles" (our GLES2 renderer on an
     // OpenGL ES 2 context: the Android drawing path), or "auto": gles, and

@@ -14,7 +14,8 @@ play_packages=(
   rapidjson-dev libstb-dev                       # JSON documents, PNG decode/encode
   libspng-dev                                    # downloaded pictures: a PNG decoder made for untrusted input
   libminizip-dev zlib1g-dev                      # resources read from a zip archive (an app package), zlib checks and inflates them
-  libsdl2-dev libsdl2-mixer-dev libasound2-dev   # window, input, sound (ALSA for its messages)
+  libsdl2-dev libasound2-dev                     # window, input, the sound device (ALSA for its messages)
+  libmpg123-dev                                  # MP3 decoding for the engine's mixer
   libcurl4-openssl-dev                           # the remote configuration over HTTP
   librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng fonts-dejavu-core python3   # the content build
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri   # the GLES2 renderer on EGL; Mesa draws without a display
@@ -37,6 +38,7 @@ cross_packages=(
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user   # the core for arm64 and 32-bit arm, run under emulation
   libspng-dev:arm64 libspng-dev:armhf                       # the engine's PNG decoder for each target (multiarch)
   libminizip-dev:arm64 libminizip-dev:armhf zlib1g-dev:arm64 zlib1g-dev:armhf   # the engine's zip reader and zlib for each target (multiarch)
+  libmpg123-dev:arm64 libmpg123-dev:armhf                   # the mixer's MP3 decoder for each target
 )
 
 case "${1:-test}" in

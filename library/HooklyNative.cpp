@@ -144,4 +144,18 @@ JNIEXPORT jboolean JNICALL Java_org_hookly_engine_HooklyNative_setSetting(JNIEnv
     return runtime().beforeLaunch("setSetting", [&] { return GameSettings::set(n, v); }) ? JNI_TRUE : JNI_FALSE;
 }
 
+// The app's audio thread. The array is pinned only while the mixer fills it
+// (a block's worth of work, no JNI calls, no logging inside).
+JNIEXPORT jint JNICALL Java_org_hookly_engine_HooklyNative_renderAudio(JNIEnv* env, jclass, jshortArray pcm)
+{
+    if (!pcm) return 0;
+    const size_t frames = static_cast<size_t>(env->GetArrayLength(pcm)) / HostedAudio::kChannels;
+    if (frames == 0) return 0;
+    void* samples = env->GetPrimitiveArrayCritical(pcm, nullptr);
+    if (!samples) return 0;
+    size_t written = runtime().renderAudio(static_cast<int16_t*>(samples), frames);
+    env->ReleasePrimitiveArrayCritical(pcm, samples, written ? 0 : JNI_ABORT);
+    return static_cast<jint>(written);
+}
+
 } // extern "C"

@@ -86,6 +86,7 @@ bool HostedRuntime::init(const std::string& resourceDir, const std::string& writ
     if (writableDir.empty() || !fs::is_directory(writableDir, ec) || access(writableDir.c_str(), W_OK) != 0)
         eng::log("save: directory '%s' is not writable; progress will not be kept", writableDir.c_str());
     files->setWritablePath(writableDir);
+    audio_.start();
     stage_ = Stage::Initialised;
     input_.close("before the first surfaceChanged");
     return true;
@@ -231,6 +232,7 @@ void HostedRuntime::pause()
         return;
     }
     paused_ = true;
+    audio_.setPaused(true);
     input_.close("paused");
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
     app_->applicationDidEnterBackground();
@@ -249,6 +251,7 @@ void HostedRuntime::resume()
     }
     paused_ = false;
     stepper_.restart(); // the time away is not played
+    audio_.setPaused(false);
     app_->applicationWillEnterForeground();
     openInput();
 }
@@ -267,6 +270,7 @@ void HostedRuntime::shutdown()
         app_->applicationDidEnterBackground();
     }
     stage_ = Stage::ShutDown;
+    audio_.stop();
     d->reset();
     d->setRenderer(nullptr);
     // GL objects can only be deleted on the thread whose context made them.

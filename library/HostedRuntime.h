@@ -15,6 +15,8 @@
 // are serialised by one lock, so pause or shutdown from the host's UI
 // thread never runs beside a frame.
 #include "engine/scene/FrameStepper.h"
+
+#include "library/HostedAudio.h"
 #include "library/InputQueue.h"
 #include "library/RefusalLog.h"
 #include "library/SurfaceRenderer.h"
@@ -75,6 +77,10 @@ class HostedRuntime {
     // (settings are read at launch); refused afterwards.
     bool beforeLaunch(const char* call, const std::function<bool()>& change);
 
+    // The app's audio thread: the game's sound as 48 kHz interleaved stereo
+    // (HostedAudio). Never waits for a frame.
+    size_t renderAudio(int16_t* out, size_t frames) { return audio_.render(out, frames); }
+
     // What the host was refused so far.
     int refusedCalls() const { return refusals_.count(); }
     bool launched() const;
@@ -93,6 +99,7 @@ class HostedRuntime {
     eng::FrameStepper stepper_;
     RefusalLog refusals_;
     InputQueue input_{refusals_};
+    HostedAudio audio_;
 
     mutable std::mutex engine_;
     Stage stage_ = Stage::Created;

@@ -236,13 +236,17 @@ void Mixer::mixMusic(Music& m, float* acc, size_t n, bool applyVolume)
 
 size_t Mixer::render(int16_t* out, size_t frames)
 {
-    if (paused_.load(std::memory_order_relaxed)) {
-        std::memset(out, 0, frames * kChannels * sizeof(int16_t));
-        return frames;
-    }
     float acc[2 * kBlock];
     for (size_t done = 0; done < frames;) {
-        const size_t n = std::min(kBlock, frames - done);
+        const bool paused = paused_.load(std::memory_order_relaxed);
+        if (paused && master_ <= 0) {
+            // Paused and faded out: silence, and nothing moves on.
+            std::memset(out + 2 * done, 0, (frames - done) * kChannels * sizeof(int16_t));
+            break;
+        }
+        size_t n = std::min(kBlock, frames - done);
+        // Pausing, only the frames of the fade are played.
+        if (paused) n = std::min(n, static_cast<size_t>(std::ceil(master_ * kRampFrames)));
         std::fill(acc, acc + 2 * n, 0.0f);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -254,8 +258,11 @@ size_t Mixer::render(int16_t* out, size_t frames)
             if (!music_->active && !oldMusic_->active) musicVolume_ = musicTarget_;
         }
         int16_t* o = out + 2 * done;
-        for (size_t i = 0; i < 2 * n; ++i)
-            o[i] = toSample(acc[i]);
+        for (size_t i = 0; i < n; ++i) {
+            master_ = paused ? std::max(0.0f, master_ - kRampStep) : std::min(1.0f, master_ + kRampStep);
+            o[2 * i] = toSample(acc[2 * i] * master_);
+            o[2 * i + 1] = toSample(acc[2 * i + 1] * master_);
+        }
         done += n;
     }
     return frames;

@@ -59,15 +59,16 @@ class Mixer {
     // 0 … 1, ramped; 0 keeps the music running silently.
     void setMusicVolume(float volume);
 
-    // Paused, render() gives silence and nothing advances: resumed, every
-    // sound goes on where it was.
+    // Paused, render() fades out over one ramp, then gives silence and
+    // nothing advances; resumed, it fades back in and every sound goes on
+    // where it was.
     void setPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
     bool isPaused() const { return paused_.load(std::memory_order_relaxed); }
     // Cuts every voice and the music at once (before the engine frees
     // them); returns the streams for the caller to free.
     void silenceAll(std::unique_ptr<Mp3Stream>& current, std::unique_ptr<Mp3Stream>& old);
 
-    // --- audio thread -------------------------------------------------------
+    // --- audio thread (one at a time) -----------------------------------------
     // Mixes `frames` stereo frames into out (2 × frames samples); returns frames.
     size_t render(int16_t* out, size_t frames);
 
@@ -113,6 +114,7 @@ class Mixer {
     // The music and the one before it (fading out); swapped on a change.
     std::unique_ptr<Music> music_, oldMusic_;
     float musicVolume_ = 1, musicTarget_ = 1;
+    float master_ = 1; // the pause's fade (audio thread only)
 };
 
 } // namespace eng

@@ -58,6 +58,11 @@ const Pcm* MixerAudioEngine::loadEffect(const std::string& path)
         fail("effect", path, why);
         return nullptr;
     }
+    trimLeadingSilence(*pcm);
+    if (pcm->frames() == 0) {
+        fail("effect", path, "silent");
+        return nullptr;
+    }
     return effects_.emplace(path, std::move(pcm)).first->second.get();
 }
 

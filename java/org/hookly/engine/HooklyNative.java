@@ -162,4 +162,17 @@ public final class HooklyNative {
             return false;
         }
     }
+
+    /** The mixer's output rate: 48000 frames per second. */
+    public static final int AUDIO_RATE = 48000;
+
+    /**
+     * The game's sound, pulled by the app's audio thread (an {@code AudioTrack}
+     * write loop on Android): fills pcm with interleaved stereo 16-bit frames
+     * at {@link #AUDIO_RATE} and returns how many frames it wrote (pcm.length
+     * / 2). While the game is paused the frames are silence and every sound
+     * waits where it was; before {@link #init} and after {@link #shutdown} it
+     * returns 0 and writes nothing. Any one thread; it never waits for a frame.
+     */
+    public static native int renderAudio(short[] pcm);
 }

@@ -39,6 +39,16 @@ public final class HostSession {
     private static final int[] PLAY = {360, 330};
     private static final int[] RESULT_COLLECT = {360, 450};
     private static final int[] RESULT_DOUBLE = {360, 335};
+    // The home's bottom bar (settings page, fishing page) and the settings
+    // page's music switch.
+    private static final int[] BAR_SETTINGS = {618, 98};
+    private static final int[] BAR_FISHING = {360, 128};
+    private static final int[] SETTINGS_MUSIC = {250, 820};
+    // After the first round the new kinds' popups stack up (each closes with
+    // the button where the result's collect was); then the tutorial asks for
+    // a longer line and another hook, and lets no other touch through.
+    private static final int[] BUY_LINE = {125, 1070};
+    private static final int[] BUY_HOOK = {310, 1070};
 
     private static final Pattern ROUND_END = Pattern.compile("round end: score (\\d+), catches (\\d+)");
 
@@ -47,6 +57,8 @@ public final class HostSession {
     private static final ExecutorService frameThread =
             Executors.newSingleThreadExecutor(r -> new Thread(r, "frame-thread"));
     private static Path save;
+    // The app's audio thread, pulling one block of PCM per frame.
+    private static final AudioPull audio = new AudioPull();
     // Built with the GLES2 renderer: frames draw on an offscreen EGL surface.
     private static final boolean GLES = Boolean.getBoolean("hookly.gles");
 
@@ -73,7 +85,9 @@ public final class HostSession {
 
         checkEqual(java.util.Arrays.toString(HooklyNative.contextAttributes()), "[8, 8, 8, 8, 24, 8]",
                 "frame buffer the game asks for");
+        checkEqual(HooklyNative.renderAudio(new short[2 * AudioPull.FRAMES_PER_STEP]), 0, "frames before init");
         check(HooklyNative.init(args[0], dir.toString()), "init was refused");
+        audio.start();
         onFrameThread(() -> {
             if (GLES) check(EglSurface.open(WIDTH, HEIGHT), "no offscreen EGL surface");
             HooklyNative.surfaceCreated();
@@ -90,6 +104,7 @@ public final class HostSession {
         frames(1);
         HooklyNative.touchEnded(1, 380, pixelY(700));
         frames(30);
+        checkMusicPlays("on the home");
         checkHostValuesAreRefused();
 
         int score = playRoundsUntilACatch();
@@ -100,6 +115,7 @@ public final class HostSession {
         frames(1);
         HooklyNative.pause();
         int coinsBefore = coins(readSave());
+        checkPausedIsSilent();
         HooklyNative.resume();
         CallLog.take();
         tap(RESULT_DOUBLE);
@@ -130,9 +146,13 @@ public final class HostSession {
         frames(10);
         checkDrawn("the home after a new context");
 
+        checkMusicSwitchOffLeavesEffects();
+
         HooklyNative.shutdown(); // from the main thread, not the frame thread
         onFrameThread(HooklyNative::drawFrame);
         checkLogged("drawFrame refused: after shutdown");
+
+        checkEqual(HooklyNative.renderAudio(new short[2 * AudioPull.FRAMES_PER_STEP]), 0, "frames after shutdown");
 
         // Android keeps the process after the exit dialog: the next launch
         // calls init again and must get a new game that reads the save.
@@ -159,6 +179,8 @@ public final class HostSession {
         HooklyNative.pause();
         checkEqual(coins(readSave()), coinsAfter + secondScore, "coins after the new start's round of " + secondScore);
         HooklyNative.shutdown();
+        audio.stop();
+        checkEqual(audio.jumps().toString(), "[]", "voices that started or stopped with a jump");
         frameThread.shutdown();
         System.out.println("host session passed: round of " + score + " coins doubled to " + (coinsAfter - coinsBefore)
                 + "; after a new start a round of " + secondScore + " at 120 Hz, collected at 30 Hz");
@@ -245,16 +267,95 @@ public final class HostSession {
     // Choreographer hands them to an app.
     private static double hz = 60;
     private static long frameTime = 1_000_000_000L;
+    private static double audioSteps;
 
     // The frames of `steps` sixtieths of a second at the display's rate.
     private static void frames(int steps) throws Exception {
         int n = (int) Math.round(steps * hz / 60);
         onFrameThread(() -> {
-            for (int i = 0; i < n; ++i) {
-                frameTime += (long) (1e9 / hz);
-                HooklyNative.drawFrame(frameTime);
+            try {
+                for (int i = 0; i < n; ++i) {
+                    frameTime += (long) (1e9 / hz);
+                    HooklyNative.drawFrame(frameTime);
+                    // The audio thread pulls in game time: a block a step.
+                    for (audioSteps += 60 / hz; audioSteps >= 1; audioSteps -= 1)
+                        audio.step();
+                }
+            } catch (InterruptedException e) {
+                throw new IllegalStateException(e);
             }
         });
+    }
+
+    // --- sound --------------------------------------------------------------
+
+    // The loudness of the blocks of the last n frames.
+    private static double quietestOfLast(int n) {
+        double least = Double.MAX_VALUE;
+        for (int i = audio.blockCount() - n; i < audio.blockCount(); ++i) least = Math.min(least, audio.block(i).rms);
+        return least;
+    }
+
+    private static int loudestOfLast(int n) {
+        int most = 0;
+        for (int i = audio.blockCount() - n; i < audio.blockCount(); ++i) most = Math.max(most, audio.block(i).peak);
+        return most;
+    }
+
+    private static void checkMusicPlays(String where) {
+        double quietest = quietestOfLast(20);
+        check(quietest > 300, "no music " + where + ": the quietest of the last 20 blocks has rms " + quietest);
+    }
+
+    // The app's audio thread keeps pulling while the game is paused: full
+    // blocks of silence after the first, which fades out (5 ms).
+    private static void checkPausedIsSilent() throws Exception {
+        for (int i = 0; i < 30; ++i) audio.step();
+        for (int i = audio.blockCount() - 30; i < audio.blockCount(); ++i) {
+            checkEqual(audio.block(i).frames, AudioPull.FRAMES_PER_STEP, "frames pulled while paused");
+            if (i > audio.blockCount() - 30) checkEqual(audio.block(i).peak, 0, "loudest sample while paused");
+        }
+    }
+
+    // The settings page's music switch: the music goes on silently, effects
+    // still sound, within two frames of what starts them, and a whole round
+    // plays with effects only.
+    private static void checkMusicSwitchOffLeavesEffects() throws Exception {
+        checkMusicPlays("before the switch");
+        for (int i = 0; i < 3; ++i) {
+            tap(RESULT_COLLECT);
+            frames(60);
+        }
+        tap(BUY_LINE);
+        frames(60);
+        tap(BUY_HOOK);
+        frames(60);
+        tap(BAR_SETTINGS);
+        frames(60);
+        tap(SETTINGS_MUSIC);
+        frames(60);
+        checkEqual(readSave()[25], (byte) 0, "music switch in the save");
+        checkEqual(loudestOfLast(30), 0, "loudest sample with the music off and nothing happening");
+
+        // A button's sound starts on touch-down, in the frame that delivers it.
+        int[] p = BAR_FISHING;
+        HooklyNative.touchBegan(0, p[0], pixelY(p[1]));
+        int pressed = audio.blockCount(); // the block of the next frame, which delivers the touch
+        frames(2);
+        int loudest = Math.max(audio.block(pressed).peak, audio.block(pressed + 1).peak);
+        check(loudest > 1000, "no button sound within two frames of the touch: peak " + loudest);
+        HooklyNative.touchEnded(0, p[0], pixelY(p[1]));
+        frames(60);
+
+        int edgesBefore = audio.edges();
+        int score = playRoundsUntilACatch();
+        frames(240);
+        tap(RESULT_COLLECT);
+        frames(120);
+        check(audio.edges() - edgesBefore >= 4, "a round with effects only: " + (audio.edges() - edgesBefore)
+                + " voice starts and stops next to silence");
+        System.out.println("effects-only round of " + score + " coins: " + (audio.edges() - edgesBefore)
+                + " voice edges, none with a jump");
     }
 
     private static void onFrameThread(Runnable r) throws Exception {

@@ -869,4 +869,40 @@ kill $wm
     EXPECT_NE(slurp(dir_ / "second.txt").find("is in use by process"), std::string::npos) << slurp(dir_ / "second.txt");
     EXPECT_EQ(slurp(dir_ / "box.txt"), "shown\n");
     EXPECT_NE(slurp(dir_ / "icon.txt").find("Icon (128 x 128)"), std::string::npos) << "the window's own icon";
+
+// --audio-out: the mixer's output in game time, 800 frames a step. The
+// splash is silent; the privacy popup's button and the home's music are not;
+// in the background the file goes on with silence.
+TEST_F(Program, AudioOutWritesTheSoundOfEveryFrameInGameTime)
+{
+    Result r = headless("frames 200\ntap-node Button_0\nframes 100\nbackground\nframes 60\nquit\n",
+                        {"--audio-out", p("sound.wav")});
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string wav = slurp(p("sound.wav"));
+    ASSERT_GE(wav.size(), 44u);
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 | uint32_t(uint8_t(wav[at + 2])) << 16 |
+               uint32_t(uint8_t(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(24), 48000u);
+    const size_t frames = (wav.size() - 44) / 4;
+    EXPECT_EQ(u32(40), frames * 4);
+    // 200 + 100 + 60 steps (a tap takes no step of its own).
+    EXPECT_EQ(frames, 360u * 800);
+    auto loudest = [&](size_t fromStep, size_t toStep) {
+        int most = 0;
+        for (size_t i = fromStep * 800; i < toStep * 800; ++i) {
+            int16_t s = static_cast<int16_t>(uint8_t(wav[44 + 4 * i]) | uint8_t(wav[45 + 4 * i]) << 8);
+            most = std::max(most, std::abs(int(s)));
+        }
+        return most;
+    };
+    EXPECT_EQ(loudest(0, 199), 0) << "the splash";
+    EXPECT_GT(loudest(200, 300), 3000) << "the button and the music";
+    EXPECT_EQ(loudest(301, 360), 0) << "in the background (after its 5 ms fade)";
+
+    Result windowed = runProgram({exe_, "--audio-out", p("x.wav")}, dir_);
+    EXPECT_EQ(windowed.code, 2);
+    EXPECT_NE(windowed.output.find("--audio-out needs --headless"), std::string::npos) << windowed.output;
 }

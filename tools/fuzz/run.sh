@@ -12,7 +12,8 @@ secs=${1:-20}
 [ $# -gt 0 ] && shift
 # target:seeds:max_len
 all="save_reader:save:8192 fish_table:fish:8192 picture:picture:65536 remote_config:remote_config:16384
-layout:layout:16384 particle_plist:particle_plist:16384 script:script:4096 save_game_frame:save_game:4096 resource_archive:resource_archive:65536"
+layout:layout:16384 particle_plist:particle_plist:16384 script:script:4096 save_game_frame:save_game:4096 resource_archive:resource_archive:65536
+mp3:mp3:65536"
 want=${*:-}
 targets=""
 for t in $all; do

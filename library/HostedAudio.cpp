@@ -9,7 +9,7 @@ HostedAudio::~HostedAudio()
 
 void HostedAudio::start()
 {
-    if (state_.load() != State::Idle) return;
+    if (state_.load() == State::Playing) return;
     eng::AudioEngine::setInstance(&engine_);
     state_.store(State::Playing);
 }

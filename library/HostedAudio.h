@@ -16,7 +16,7 @@ class HostedAudio {
 
     ~HostedAudio();
 
-    // At init: the game's sound goes to the mixer from now on.
+    // At init (again after a stop): the game's sound goes to the mixer.
     void start();
     // Paused, the pull gives silence; resumed, every sound goes on where it was.
     void setPaused(bool paused);
@@ -30,6 +30,7 @@ class HostedAudio {
 
   private:
     enum class State { Idle, Playing, Stopped };
+
     eng::MixerAudioEngine engine_;
     std::atomic<State> state_{State::Idle};
 };

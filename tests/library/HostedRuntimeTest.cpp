@@ -3,6 +3,7 @@
 // threads an Android app uses.
 #include "library/HostedRuntime.h"
 
+#include "engine/audio/MixerAudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "library/SurfaceFit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -523,4 +525,45 @@ TEST_F(HostedRuntimeTest, ANewSurfaceSizeKeepsTheLaunchLayoutAndItsTouches)
         EXPECT_NEAR(app_.seen[0].y, button.y, 0.5) << c.w << "x" << c.h;
     }
     EXPECT_EQ(app_.calls, std::vector<std::string>{"launch 1080x2340"});
+}
+
+TEST_F(HostedRuntimeTest, SoundIsPulledBesideFramesSilentWhilePausedAndEndsWithShutdown)
+{
+    constexpr size_t kBlock = 480;
+    std::vector<int16_t> pcm(2 * kBlock, 7);
+    EXPECT_EQ(rt_.renderAudio(pcm.data(), kBlock), 0u) << "before init";
+    EXPECT_EQ(pcm[0], 7) << "nothing written";
+    start();
+    auto* audio = dynamic_cast<eng::MixerAudioEngine*>(eng::AudioEngine::getInstance());
+    ASSERT_NE(audio, nullptr) << "init installs the mixer";
+    eng::Pcm level;
+    level.rate = eng::Mixer::kRate;
+    level.samples.assign(2 * 4800, 5000);
+    audio->mixer().play(&level, true, 1, 0, 1);
+
+    // The app's audio thread pulls while this, the frame thread, draws.
+    std::atomic<bool> done{false};
+    std::atomic<int> loudBlocks{0};
+    std::thread audioThread([&] {
+        std::vector<int16_t> block(2 * kBlock);
+        while (!done.load())
+            if (rt_.renderAudio(block.data(), kBlock) == kBlock && block.back() == 5000) loudBlocks.fetch_add(1);
+    });
+    for (int i = 0; i < 60 || (loudBlocks.load() < 3 && i < 100000); ++i)
+        rt_.drawFrame();
+    done.store(true);
+    audioThread.join();
+    EXPECT_GE(loudBlocks.load(), 3);
+
+    rt_.pause();
+    rt_.renderAudio(pcm.data(), kBlock); // the 5 ms fade
+    EXPECT_EQ(rt_.renderAudio(pcm.data(), kBlock), kBlock) << "paused, the pull still fills the buffer";
+    EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](int16_t s) { return s == 0; }));
+    rt_.resume();
+    rt_.renderAudio(pcm.data(), kBlock);
+    EXPECT_EQ(pcm.back(), 5000) << "resumed";
+
+    rt_.shutdown();
+    EXPECT_EQ(rt_.renderAudio(pcm.data(), kBlock), 0u) << "after shutdown";
+    EXPECT_NE(eng::AudioEngine::getInstance(), audio);
 }

@@ -102,9 +102,8 @@ Mp3Stream::~Mp3Stream()
 size_t Mp3Stream::read(int16_t* out, size_t maxFrames)
 {
     size_t got = 0;
-    // A format change inside the file (a joined second stream) is read on
-    // as if it were the first format: it is refused nowhere, and decoding
-    // simply continues with the next call.
+    // A new format inside the file (two streams joined) plays on at the
+    // first one's rate.
     while (got < maxFrames) {
         size_t bytes = 0;
         int r = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out + 2 * got), (maxFrames - got) * 4, &bytes);

@@ -56,11 +56,10 @@ unsigned int Mixer::play(const Pcm* pcm, bool loop, float pitch, float pan, floa
             break;
         }
     if (!slot) {
-        // Every slot is fading out (many steals within a few ms): cut the
-        // quietest of them.
-        slot = &voices_[0];
+        // Every other slot is fading out (many steals within a few ms): cut
+        // the quietest of those (at most kMaxVoices play, so there are some).
         for (Voice& v : voices_)
-            if (v.env < slot->env) slot = &v;
+            if (v.state == VoiceState::Stopping && (!slot || v.env < slot->env)) slot = &v;
     }
     float p = clampOr(pan, -1, 1, 0);
     float g = clampOr(gain, 0, 1, 1);

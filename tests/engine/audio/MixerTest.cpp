@@ -129,6 +129,21 @@ TEST(Mixer, ANewEffectTakesTheOldestWhenAllVoicesAreBusy)
     EXPECT_LE(largestStep(out), (10000 + 300) / Mixer::kRampFrames + 2);
 }
 
+TEST(Mixer, ABurstOfEffectsInOneFrameKeepsTheNewest)
+{
+    Mixer m;
+    Pcm early = flat(100, 96000), late = flat(1000, 96000);
+    // More sounds in one frame than there are slots, playing and fading.
+    for (int i = 0; i < 3 * Mixer::kMaxVoices; ++i)
+        m.play(&early, false, 1, 0, 1);
+    for (int i = 0; i < Mixer::kMaxVoices; ++i)
+        m.play(&late, false, 1, 0, 1);
+    EXPECT_LE(m.activeVoices(), 2 * Mixer::kMaxVoices);
+    auto out = pull(m, 2 * Mixer::kRampFrames);
+    EXPECT_EQ(m.activeVoices(), Mixer::kMaxVoices);
+    EXPECT_EQ(out.back(), Mixer::kMaxVoices * 1000) << "the last sixteen play";
+}
+
 TEST(Mixer, PausedIsSilentAndResumesWhereItWas)
 {
     Mixer m;

@@ -869,6 +869,7 @@ kill $wm
     EXPECT_NE(slurp(dir_ / "second.txt").find("is in use by process"), std::string::npos) << slurp(dir_ / "second.txt");
     EXPECT_EQ(slurp(dir_ / "box.txt"), "shown\n");
     EXPECT_NE(slurp(dir_ / "icon.txt").find("Icon (128 x 128)"), std::string::npos) << "the window's own icon";
+}
 
 // --audio-out: the mixer's output in game time, 800 frames a step. The
 // splash is silent; the privacy popup's button and the home's music are not;

@@ -153,6 +153,7 @@ public final class HostSession {
         checkLogged("drawFrame refused: after shutdown");
 
         checkEqual(HooklyNative.renderAudio(new short[2 * AudioPull.FRAMES_PER_STEP]), 0, "frames after shutdown");
+        int coinsAtExit = coins(readSave()); // the music check played a round of its own
 
         // Android keeps the process after the exit dialog: the next launch
         // calls init again and must get a new game that reads the save.
@@ -177,7 +178,7 @@ public final class HostSession {
         tap(RESULT_COLLECT);
         frames(300);
         HooklyNative.pause();
-        checkEqual(coins(readSave()), coinsAfter + secondScore, "coins after the new start's round of " + secondScore);
+        checkEqual(coins(readSave()), coinsAtExit + secondScore, "coins after the new start's round of " + secondScore);
         HooklyNative.shutdown();
         audio.stop();
         checkEqual(audio.jumps().toString(), "[]", "voices that started or stopped with a jump");

@@ -9,6 +9,13 @@
 //   BM_RoundFrameLine60Window: in a window (run under xvfb-run), drawn
 //     straight into it as the game does: the quads and batches submitted and
 //     the thread's CPU time per frame before SDL_RenderPresent.
+// Instruction-count mode (timings here swing with the machine's load;
+// instruction counts do not): `--frames=N [--line=L] [--walk]` plays N
+// rising frames with callgrind collecting only inside them (the whole frame,
+// headless; with --walk only the draw walk, into a renderer that counts the
+// quads). bench/instructions.sh runs it under callgrind twice and divides
+// the difference by the difference in frames, so set-up and the
+// collection's own start cost cancel out.
 #include "bench/AllocCounter.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
@@ -24,11 +31,18 @@
 #include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <new>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT // counted only under callgrind anyway
+#endif
 
 namespace {
 
@@ -73,9 +87,9 @@ double peakRssMiB()
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-// Loads the fishing page at line level 60 and starts a rise; null (and the
-// benchmark skipped) when the content is missing.
-LayerFishing* openRound(benchmark::State& state, eng::RefPtr<eng::Scene>& scene)
+// Loads the fishing page at line level `line` and starts a rise; null when
+// the content is missing.
+LayerFishing* openRound(eng::RefPtr<eng::Scene>& scene, int line = 60)
 {
     eng::setLogSink([](const std::string&) {});
     auto* fu = eng::FileUtils::getInstance();
@@ -89,7 +103,7 @@ LayerFishing* openRound(benchmark::State& state, eng::RefPtr<eng::Scene>& scene)
     eng::Director::getInstance()->reset();
     uiData::resetToLoadValues();
     uiData::getInstance();
-    uiData::fishLineM = 60;
+    uiData::fishLineM = line;
     uiData::fishHookNum = 100000; // only bombs and bosses end a rise
     std::srand(1);
     // As the program's start-up does: the common effects are preloaded.
@@ -98,14 +112,13 @@ LayerFishing* openRound(benchmark::State& state, eng::RefPtr<eng::Scene>& scene)
     scene = LayerFishing::createStandaloneScene();
     eng::Director::getInstance()->runWithScene(scene.get());
     LayerFishing* page = LayerFishing::instance();
-    if (!page) {
-        state.SkipWithError("the fishing page did not load (content missing?)");
-        return nullptr;
-    }
+    if (!page) return nullptr;
     step();
     startRise(page);
     return page;
 }
+
+constexpr const char* kNoContent = "the fishing page did not load (content missing?)";
 
 void closeRound(eng::RefPtr<eng::Scene>& scene)
 {
@@ -143,8 +156,11 @@ void BM_RoundFrameLine60(benchmark::State& state)
     eng::TextureCache::getInstance()->removeAll();
     eng::TextureCache::getInstance()->setKeepPixels(false);
     eng::RefPtr<eng::Scene> scene;
-    LayerFishing* page = openRound(state, scene);
-    if (!page) return;
+    LayerFishing* page = openRound(scene);
+    if (!page) {
+        state.SkipWithError(kNoContent);
+        return;
+    }
 
     AllocStats stats;
     for (auto _ : state) {
@@ -192,7 +208,8 @@ void BM_RoundFrameLine60Window(benchmark::State& state)
         renderer.setDrawToWindow(true);
         eng::Director::getInstance()->setRenderer(&renderer);
         eng::RefPtr<eng::Scene> scene;
-        LayerFishing* page = openRound(state, scene);
+        LayerFishing* page = openRound(scene);
+        if (!page) state.SkipWithError(kNoContent);
         if (page) {
             AllocStats stats;
             double cpu = 0;
@@ -231,8 +248,71 @@ void BM_RoundFrameLine60Window(benchmark::State& state)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Takes the quads and counts them, so the walk's cost is the engine's. Its
+// visible area is the design frame, as a backend's is on a 720 × 1280 screen.
+struct CountingRenderer : eng::Renderer {
+    long long quads = 0;
+    CountingRenderer() { setVisibleArea(eng::Rect(0, 0, 720, 1280)); }
+    void beginFrame() override {}
+    void drawQuad(eng::Texture*, const eng::Vertex*) override { ++quads; }
+    void beginStencil(float) override {}
+    void beginStencilContent(bool) override {}
+    void endStencil() override {}
+    void endFrame() override {}
+};
+
+// The instruction-count mode (see the top of the file).
+int countInstructions(int frames, int line, bool walkOnly)
+{
+    eng::TextureCache::getInstance()->setKeepPixels(false);
+    CountingRenderer renderer;
+    auto* director = eng::Director::getInstance();
+    director->setRenderer(walkOnly ? &renderer : nullptr);
+    eng::RefPtr<eng::Scene> scene;
+    LayerFishing* page = openRound(scene, line);
+    if (!page) {
+        std::fprintf(stderr, "%s\n", kNoContent);
+        return 1;
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (page->getRoundState() != LayerFishing::kRising) startRise(page);
+        if (walkOnly) {
+            director->stepWithoutDrawing();
+            CALLGRIND_TOGGLE_COLLECT;
+            director->drawScene();
+            CALLGRIND_TOGGLE_COLLECT;
+        } else {
+            CALLGRIND_TOGGLE_COLLECT;
+            step();
+            CALLGRIND_TOGGLE_COLLECT;
+        }
+    }
+    std::printf("frames %d line %d sea_objects %zu quads_per_frame %.1f\n", frames, line, page->getSeaObjects().size(),
+                frames ? static_cast<double>(renderer.quads) / frames : 0.0);
+    closeRound(scene);
+    director->setRenderer(nullptr);
+    eng::TextureCache::getInstance()->removeAll();
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_RoundFrameLine60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoundFrameLine60Window)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    int frames = -1, line = 60;
+    bool walk = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::atoi(argv[i] + 9);
+        if (std::strncmp(argv[i], "--line=", 7) == 0) line = std::clamp(std::atoi(argv[i] + 7), 1, 1000);
+        if (std::strcmp(argv[i], "--walk") == 0) walk = true;
+    }
+    if (frames >= 0) return countInstructions(frames, line, walk);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -31,6 +31,7 @@ test_packages=(
   desktop-file-utils appstream                            # desktop-file-validate and appstreamcli validate of the menu entry and metainfo
   clang-format                                            # the format check
   python3-matplotlib                                      # the balance simulator's plots
+  valgrind                                                # instruction counts of a frame (bench/instructions.sh)
 )
 
 # --- cross: `make test-cross` (with play's and GoogleTest's sources) ----------

@@ -33,6 +33,12 @@ class Action : public Ref {
   protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
+    // Steps the action asked to sit out: while positive (and the frame step
+    // stays the same), the manager counts it down instead of calling step.
+    // An action that sets it works out what those steps did when next used.
+    int idleSteps_ = 0;
+
+    friend class ActionManager;
 };
 
 } // namespace eng

@@ -3,15 +3,23 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
+
 namespace eng {
 
 void ActionManager::addAction(Action* action, Node* target)
 {
     if (!action || !target) return;
     RefPtr<Action> keep(action);
-    entries_.push_back({keep, target, true, action->isTimeline()});
+    (action->isTimeline() ? timelines_ : actions_).push_back({keep, target, ++started_, true});
     ++target->actionCount_;
     action->startWithTarget(target);
+}
+
+void ActionManager::reserve(size_t extra)
+{
+    actions_.reserve(actions_.size() + extra);
+    timelines_.reserve(timelines_.size() + extra);
 }
 
 void ActionManager::finish(Entry& e)
@@ -26,98 +34,151 @@ void ActionManager::finish(Entry& e)
 
 void ActionManager::removeAction(Action* action)
 {
-    for (auto& e : entries_)
+    if (!action) return;
+    for (auto& e : action->isTimeline() ? timelines_ : actions_)
         if (e.alive && e.action.get() == action) finish(e);
-    if (!updating_) compact();
+    if (!updating_) compactAll();
+}
+
+ActionManager::Entry* ActionManager::firstOf(const Node* target, int tag, bool anyTag)
+{
+    auto first = [&](List& list) -> Entry* {
+        for (auto& e : list)
+            if (e.alive && e.target == target && (anyTag || e.action->getTag() == tag)) return &e;
+        return nullptr;
+    };
+    Entry* a = first(actions_);
+    Entry* t = first(timelines_);
+    if (!a || !t) return a ? a : t;
+    return a->order < t->order ? a : t;
+}
+
+void ActionManager::finishInStartOrder(const Node* target)
+{
+    // Merges the two lists by start order; indices, as a stop() may start
+    // another action.
+    size_t a = 0, t = 0;
+    auto skip = [target](const List& list, size_t& i) {
+        while (i < list.size() && (!list[i].alive || (target && list[i].target != target)))
+            ++i;
+    };
+    for (;;) {
+        skip(actions_, a);
+        skip(timelines_, t);
+        const bool haveA = a < actions_.size(), haveT = t < timelines_.size();
+        if (!haveA && !haveT) return;
+        if (haveA && (!haveT || actions_[a].order < timelines_[t].order))
+            finish(actions_[a++]);
+        else
+            finish(timelines_[t++]);
+    }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target)
 {
-    for (auto& e : entries_)
-        if (e.alive && e.target == target) finish(e);
-    if (!updating_) compact();
+    if (!target) return;
+    finishInStartOrder(target);
+    if (!updating_) compactAll();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target)
 {
-    for (auto& e : entries_) {
-        if (e.alive && e.target == target && e.action->getTag() == tag) {
-            finish(e);
-            break;
-        }
-    }
-    if (!updating_) compact();
+    if (Entry* e = firstOf(target, tag, false)) finish(*e);
+    if (!updating_) compactAll();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
-    for (auto& e : entries_)
-        if (e.alive && e.target == target && e.action->getTag() == tag) return e.action.get();
-    return nullptr;
+    Entry* e = const_cast<ActionManager*>(this)->firstOf(target, tag, false);
+    return e ? e->action.get() : nullptr;
 }
 
-void ActionManager::stepPhase(float dt, bool timelines, size_t count)
+void ActionManager::stepActions(float dt, size_t count)
 {
-    // The actions and targets are scattered over the heap: asking for the
-    // ones a few entries ahead hides most of the wait for memory.
-    constexpr size_t kAhead = 6;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const Entry& ahead = entries_[i + kAhead];
-            if (ahead.alive && ahead.timeline == timelines) {
-                __builtin_prefetch(ahead.target); // its reference count
-                __builtin_prefetch(&ahead.target->running_);
-                const char* a = reinterpret_cast<const char*>(ahead.action.get());
-                // A timeline keeps its per-step state in its first lines.
-                for (int line = 0; line < 4; ++line)
-                    __builtin_prefetch(a + 64 * line);
-            }
-        }
-        // Index access: a step may start new actions (push_back reallocates).
-        if (!entries_[i].alive || entries_[i].timeline != timelines) continue;
-        Node* target = entries_[i].target;
+    // Index access, bounds read each time: a step may start new actions
+    // (push_back reallocates) or clear the manager.
+    for (size_t i = 0; i < count && i < actions_.size(); ++i) {
+        if (!actions_[i].alive) continue;
+        Node* target = actions_[i].target;
         if (!target->isRunning()) continue;
+        // A step may run a callback that removes its node or the action.
         RefPtr<Node> keepTarget(target);
-        RefPtr<Action> keep = entries_[i].action;
+        RefPtr<Action> keep = actions_[i].action;
         keep->step(dt);
-        // Timelines never finish on their own: no need to ask.
-        if (!timelines && entries_[i].alive && keep->isDone()) finish(entries_[i]);
+        if (i < actions_.size() && actions_[i].alive && keep->isDone()) finish(actions_[i]);
+    }
+}
+
+void ActionManager::stepTimelines(float dt, size_t count, bool sameDt)
+{
+    // The timelines and their targets are scattered over the heap: asking
+    // for the ones a few entries ahead hides most of the wait for memory
+    // (a prefetch never faults, so a finished entry's may point anywhere).
+    constexpr size_t kAhead = 6;
+    size_t n = std::min(count, timelines_.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Entry& ahead = timelines_[i + kAhead];
+            __builtin_prefetch(&ahead.target->running_);
+            __builtin_prefetch(ahead.action.get());
+        }
+        const Entry& e = timelines_[i];
+        if (!e.alive || !e.target->isRunning()) continue;
+        Action* timeline = e.action.get();
+        if (sameDt && timeline->idleSteps_ > 0) {
+            --timeline->idleSteps_;
+            continue;
+        }
+        // No references taken here: a timeline keeps itself and its node
+        // alive while it runs a callback, and a step without one touches
+        // nothing that could go away. Timelines never finish on their own.
+        timeline->step(dt);
+        n = std::min(n, timelines_.size()); // a callback may clear the manager
     }
 }
 
 void ActionManager::settleAll()
 {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].alive) entries_[i].action->settle();
+    // Plain actions hold nothing back; timelines in the order they started.
+    for (size_t i = 0; i < timelines_.size(); ++i)
+        if (timelines_[i].alive) timelines_[i].action->settle();
 }
 
 void ActionManager::update(float dt)
 {
     updating_ = true;
-    size_t n = entries_.size();
-    stepPhase(dt, false, n);
-    stepPhase(dt, true, n);
+    const size_t actions = actions_.size(), timelines = timelines_.size();
+    const bool sameDt = dt == lastDt_;
+    lastDt_ = dt;
+    stepActions(dt, actions);
+    stepTimelines(dt, timelines, sameDt);
     updating_ = false;
-    if (dirty_) compact();
+    if (dirty_) compactAll();
 }
 
-void ActionManager::compact()
+void ActionManager::compact(List& list)
 {
     size_t w = 0;
-    for (size_t r = 0; r < entries_.size(); ++r) {
-        if (!entries_[r].alive) continue;
-        if (w != r) entries_[w] = std::move(entries_[r]);
+    for (size_t r = 0; r < list.size(); ++r) {
+        if (!list[r].alive) continue;
+        if (w != r) list[w] = std::move(list[r]);
         ++w;
     }
-    entries_.resize(w);
+    list.resize(w);
+}
+
+void ActionManager::compactAll()
+{
+    compact(actions_);
+    compact(timelines_);
     dirty_ = false;
 }
 
 void ActionManager::clear()
 {
-    for (auto& e : entries_)
-        finish(e);
-    entries_.clear();
+    finishInStartOrder(nullptr);
+    actions_.clear();
+    timelines_.clear();
     dirty_ = false;
 }
 

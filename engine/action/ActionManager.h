@@ -1,10 +1,12 @@
 #pragma once
 // Runs actions: each frame steps the plain actions, then the timelines, in
-// the order they were started. Removal during a step is deferred.
+// the order they were started. The two kinds live in lists of their own, so
+// each phase walks only its own entries. Removal during a step is deferred.
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -21,9 +23,10 @@ class ActionManager {
     Action* getActionByTag(int tag, const Node* target) const;
     void update(float dt);
     void clear();
-    size_t size() const { return entries_.size(); }
-    // Room for `extra` more actions, so starting them later allocates nothing.
-    void reserve(size_t extra) { entries_.reserve(entries_.size() + extra); }
+    size_t size() const { return actions_.size() + timelines_.size(); }
+    // Room for `extra` more actions of each kind, so starting them later
+    // allocates nothing.
+    void reserve(size_t extra);
     // Settles every running action: the tree then reads as if every value
     // had been written (before dumps and scripted lookups).
     void settleAll();
@@ -32,14 +35,25 @@ class ActionManager {
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;
+        uint64_t order = 0; // when it was started: lookups across both lists keep that order
         bool alive = false;
-        bool timeline = false; // cached isTimeline(): the phase loops skip without touching the action
     };
+    using List = std::vector<Entry>;
     void finish(Entry& e);
-    void stepPhase(float dt, bool timelines, size_t count);
-    void compact();
+    void stepActions(float dt, size_t count);
+    void stepTimelines(float dt, size_t count, bool sameDt);
+    // The first live entry of `target` (with `tag`, unless any tag will do)
+    // in the order the actions were started; null when there is none.
+    Entry* firstOf(const Node* target, int tag, bool anyTag);
+    // Finishes every live entry (of `target`, or all when null) in the order
+    // they were started, as stop() may be seen.
+    void finishInStartOrder(const Node* target);
+    void compact(List& list);
+    void compactAll();
 
-    std::vector<Entry> entries_;
+    List actions_, timelines_;
+    uint64_t started_ = 0;
+    float lastDt_ = 0; // an action's idle steps hold only while dt stays the same
     bool updating_ = false;
     bool dirty_ = false;
 };

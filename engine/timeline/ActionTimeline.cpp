@@ -309,6 +309,7 @@ void ActionTimeline::bakeSamples(Content& c)
 
 void ActionTimeline::startWithTarget(Node* target)
 {
+    catchUp();
     Action::startWithTarget(target);
     ++serial_;
     for (size_t i = 0; i < tracks_.size(); ++i) {
@@ -331,6 +332,7 @@ void ActionTimeline::startWithTarget(Node* target)
 
 void ActionTimeline::stop()
 {
+    catchUp();
     ++serial_;
     playing_ = false;
     pendingStart_ = false;
@@ -345,6 +347,7 @@ void ActionTimeline::stop()
 
 void ActionTimeline::startRange(int startIndex, int endIndex, bool loop)
 {
+    catchUp();
     ++serial_;
     start_ = std::clamp(startIndex, 0, std::max(0, duration_));
     end_ = std::clamp(endIndex, start_, std::max(start_, duration_));
@@ -373,6 +376,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop)
 
 void ActionTimeline::gotoFrameAndPause(int frame)
 {
+    catchUp();
     ++serial_;
     playing_ = false;
     pendingStart_ = false;
@@ -424,11 +428,27 @@ void ActionTimeline::setFrameEventCallFunc(std::function<void(EventFrame*)> fn)
 
 void ActionTimeline::step(float dt)
 {
+    catchUp();
     if (!playing_ || !target_) return;
+    const float advance = dt * 60.0f * speed_;
+    // One whole frame while nobody sees the values (art off screen) and no
+    // event, end of range or callback is due: only the frame counter moves.
+    // The float clock stays a whole number, so it is the counter's copy.
+    if (!applyValues_ && advance == 1.0f && !atEnd_ && current_ + 1 < end_ && events_.empty() &&
+        time_ == static_cast<float>(current_)) {
+        ++current_;
+        time_ = static_cast<float>(current_);
+        valuesStale_ = true;
+        grantIdleSteps();
+        return;
+    }
+    // Callbacks may remove the node and drop the last other reference to
+    // this timeline.
     RefPtr<ActionTimeline> self(this);
+    RefPtr<Node> keepTarget(target_);
     uint32_t serial = serial_;
     const int prev = current_;
-    time_ += dt * 60.0f * speed_;
+    time_ += advance;
     int frame = static_cast<int>(std::floor(time_ + kFrameEpsilon));
     if (frame <= prev) return; // slow speed: still on the same frame
 
@@ -483,6 +503,7 @@ void ActionTimeline::applyFrame(int frame, bool force)
 
 void ActionTimeline::applyValuesAgain()
 {
+    catchUp();
     if (applyValues_) return;
     applyValues_ = true;
     if (!valuesStale_) return;

@@ -72,18 +72,30 @@ class ActionTimeline : public Action {
     void gotoFrameAndPause(int frame);
     // Plays a named clip; an unknown name logs one line and changes nothing.
     void play(const std::string& animationName, bool loop);
-    void pause() { playing_ = false; }
-    void resume() { playing_ = true; }
+    void pause()
+    {
+        catchUp();
+        playing_ = false;
+    }
+    void resume()
+    {
+        catchUp();
+        playing_ = true;
+    }
     bool isPlaying() const { return playing_; }
     bool isLooping() const { return loop_; }
 
-    int getCurrentFrame() const { return current_; }
+    int getCurrentFrame() const { return current_ + (idleGranted_ - idleSteps_); }
     int getStartFrame() const { return start_; }
     int getEndFrame() const { return end_; }
     // The last frame index of the document.
     int getDuration() const { return duration_; }
     // Frames advanced per step (1 = 60 frames per second).
-    void setTimeSpeed(float speed) { speed_ = speed; }
+    void setTimeSpeed(float speed)
+    {
+        catchUp();
+        speed_ = speed;
+    }
     float getTimeSpeed() const { return speed_; }
 
     bool IsAnimationInfoExists(const std::string& name) const;
@@ -184,6 +196,20 @@ class ActionTimeline : public Action {
     bool fireLastFrame();
     void applyValuesAgain();
     bool unchanged(uint32_t serial) const { return target_ && serial_ == serial; }
+    // Off screen with nothing due, whole frames are only counted: the
+    // manager counts them down without calling step (Action::idleSteps_).
+    // catchUp adds the frames counted so far and ends that run; everything
+    // that reads or changes the playback state calls it first.
+    void catchUp()
+    {
+        if (idleGranted_ == 0) return;
+        current_ += idleGranted_ - idleSteps_;
+        time_ = static_cast<float>(current_);
+        idleGranted_ = idleSteps_ = 0;
+    }
+    // After a counted step: hands the manager the steps up to the one before
+    // the end frame, which are counted too.
+    void grantIdleSteps() { idleSteps_ = idleGranted_ = end_ - 1 - current_; }
 
     // What every step reads comes first, the rest after.
     float speed_ = 1.0f;
@@ -196,6 +222,7 @@ class ActionTimeline : public Action {
     bool pendingStart_ = false; // play/goto asked before the timeline had a node
     bool applyValues_ = true;
     bool valuesStale_ = false; // a frame went unapplied while values were off
+    int idleGranted_ = 0;      // idle steps handed to the manager at the last grant
     const Content* content_ = nullptr;
     std::vector<EventFrame> events_; // sorted by frame
     // One per content_->tracks entry: in the object itself for the usual few

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace eng;
 
@@ -229,4 +231,52 @@ TEST_F(ActionTest, StoppingASequenceMidwayStopsItsInnerAction)
     step(10);
     EXPECT_EQ(node->getPositionX(), x);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
+
+namespace {
+// Records its steps and its stop; says it is a timeline when asked to, so
+// one node can hold both kinds the manager keeps apart.
+struct OrderProbe : Action {
+    OrderProbe(std::string n, bool timeline, std::vector<std::string>& log) : name(std::move(n)), tl(timeline), log(log)
+    {
+    }
+    void step(float) override { log.push_back("step " + name); }
+    bool isDone() const override { return false; }
+    bool isTimeline() const override { return tl; }
+    void stop() override
+    {
+        log.push_back("stop " + name);
+        Action::stop();
+    }
+    std::string name;
+    bool tl;
+    std::vector<std::string>& log;
+};
+} // namespace
+
+TEST_F(ActionTest, BothKindsKeepTheirStartOrderInLookupsAndRemoval)
+{
+    std::vector<std::string> log;
+    auto make = [&](const char* name, bool timeline, int tag) {
+        RefPtr<OrderProbe> p(new OrderProbe(name, timeline, log));
+        p->setTag(tag);
+        node->runAction(p.get());
+        return p;
+    };
+    auto t1 = make("T1", true, 5);
+    auto a1 = make("A1", false, 5);
+    auto t2 = make("T2", true, 7);
+    auto a2 = make("A2", false, 7);
+
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"step A1", "step A2", "step T1", "step T2"})) << "actions, then timelines";
+    EXPECT_EQ(node->getActionByTag(5), t1.get());
+    EXPECT_EQ(node->getActionByTag(7), t2.get());
+    log.clear();
+    node->stopActionByTag(5);
+    EXPECT_EQ(node->getActionByTag(5), a1.get());
+    node->stopAllActions();
+    EXPECT_EQ(log, (std::vector<std::string>{"stop T1", "stop A1", "stop T2", "stop A2"}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(Director::getInstance()->getActionManager().size(), 0u);
 }

@@ -1,10 +1,14 @@
 // A timeline whose values are off keeps its clock, events and callbacks, and
-// once on again its nodes read exactly as if it had never been off.
+// once on again its nodes read exactly as if it had never been off. Without
+// events, its off-screen frames are only counted (the manager counts them
+// down without stepping it): whatever interrupts such a run must find the
+// clock where stepping would have left it.
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/timeline/ActionTimeline.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <string>
@@ -46,7 +50,7 @@ struct Fish {
     RefPtr<ImageProbe> glow{new ImageProbe()};
     RefPtr<ActionTimeline> tl;
     std::vector<std::string> log;
-    explicit Fish(Node* scene)
+    explicit Fish(Node* scene, const char* doc = kDoc)
     {
         art->setName("art");
         glow->setName("glow");
@@ -54,7 +58,7 @@ struct Fish {
         root->addChild(art.get());
         scene->addChild(root.get());
         rapidjson::Document d;
-        d.Parse(kDoc);
+        d.Parse(doc);
         tl = ActionTimeline::createFromJson(d, "fish.json");
         root->runAction(tl.get());
         tl->setFrameEventCallFunc([this](EventFrame* e) { log.push_back(e->getEvent()); });
@@ -110,5 +114,64 @@ TEST(TimelineValuesOff, NodesReadAsIfValuesHadNeverBeenOff)
     d->getActionManager().settleAll();
     EXPECT_TRUE(sometimes.tl->areValuesApplied());
     EXPECT_EQ(sometimes.state(), always.state());
+    d->reset();
+}
+
+TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
+{
+    std::string doc = kDoc;
+    doc.erase(doc.find(",\n  \"events\""), doc.rfind('}') - doc.find(",\n  \"events\""));
+    Director* d = Director::getInstance();
+    d->reset();
+    auto scene = Scene::create();
+    d->runWithScene(scene.get());
+    Fish always(scene.get(), doc.c_str()), sometimes(scene.get(), doc.c_str());
+    ASSERT_TRUE(always.tl && sometimes.tl);
+
+    // What happens to both after `step` steps, while `sometimes` is off
+    // except for one step every 37.
+    struct Poke {
+        int step;
+        const char* what;
+    };
+    const Poke pokes[] = {
+        {10, "pause"},    {14, "resume"},   {50, "speed 2"},   {58, "speed 1"}, {70, "play 5-30"}, {90, "goto 7"},
+        {93, "play all"}, {120, "dt half"}, {128, "dt whole"}, {150, "detach"}, {155, "attach"},   {200, "stop"},
+    };
+    size_t next = 0;
+    auto apply = [&](Fish& f, const std::string& what) {
+        if (what == "pause") f.tl->pause();
+        if (what == "resume") f.tl->resume();
+        if (what == "speed 2") f.tl->setTimeSpeed(2);
+        if (what == "speed 1") f.tl->setTimeSpeed(1);
+        if (what == "play 5-30") f.tl->gotoFrameAndPlay(5, 30, false);
+        if (what == "goto 7") f.tl->gotoFrameAndPause(7);
+        if (what == "play all") f.tl->play("swim", true);
+        if (what == "detach") f.root->removeFromParentAndCleanup(false);
+        if (what == "attach") scene->addChild(f.root.get());
+    };
+    for (int step = 0; step < 260; ++step) {
+        if (next < std::size(pokes) && pokes[next].step == step) {
+            const std::string what = pokes[next++].what;
+            if (what == "dt half") d->setAnimationInterval(1.0f / 120);
+            if (what == "dt whole") d->setAnimationInterval(1.0f / 60);
+            if (what == "stop") {
+                d->getActionManager().removeAction(sometimes.tl.get());
+                d->getActionManager().removeAction(always.tl.get());
+            }
+            apply(always, what);
+            apply(sometimes, what);
+        }
+        sometimes.tl->setValuesApplied(step % 37 == 0);
+        d->mainLoopStep();
+        ASSERT_EQ(sometimes.tl->getCurrentFrame(), always.tl->getCurrentFrame()) << "step " << step;
+        ASSERT_EQ(sometimes.log, always.log) << "step " << step;
+        // (Once stopped, nothing is written either way.)
+        if (step % 37 == 0 && step < 200) {
+            ASSERT_EQ(sometimes.state(), always.state()) << "on at step " << step;
+        }
+    }
+    EXPECT_GE(std::count(always.log.begin(), always.log.end(), "end"), 3);
+    d->setAnimationInterval(1.0f / 60);
     d->reset();
 }

@@ -238,8 +238,12 @@ void LayerFishing::collisionLogic()
         seaObjects_[i]->DoLogic();
     if (roundState_ != kRising) return;
     Vec2 p = hook_->getPosition();
+    const float hookY = p.y - container_->getPositionY();
     for (size_t i = seaObjects_.size(); i-- > 0;) {
         ObjFish* obj = seaObjects_[i].get();
+        // Away from the hook's height nothing is touched, and a test that
+        // misses changes nothing.
+        if (!obj->mayTouchAtHeight(hookY)) continue;
         if (!obj->checkCollision(p, container_.get())) continue;
         int id = obj->getFishID();
         if (ObjFish::isBombOrBoss(id)) {

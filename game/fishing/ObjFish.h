@@ -65,6 +65,15 @@ class ObjFish final : public eng::Node {
     eng::ActionTimeline* getTimeline() const;
     // The hit rectangle in the container's space (mirrored for direction 1).
     eng::Rect getHitRect(eng::Node* container) const;
+    // Whether a hook at height y of the container's space lies within the
+    // hit rectangle's heights (with a unit to spare for rounding): the cheap
+    // half of the test, so that most of the sea skips checkCollision.
+    bool mayTouchAtHeight(float y) const
+    {
+        if (!hitBox_) return false;
+        const float bottom = y_ + hitBox_->getPositionY();
+        return y >= bottom - 1.0f && y <= bottom + hitBox_->getContentSize().height + 1.0f;
+    }
 
     static bool isSwimmer(int id) { return id != kBubble && id != kBox && id != kBomb; }
     static bool isBombOrBoss(int id) { return id >= kBomb && id <= kBossLast; }

@@ -30,9 +30,10 @@ void setLabel(eng::TextAtlas* label, const char* text)
     if (label && label->getString() != text) label->setString(text);
 }
 
-void setNumK(eng::TextAtlas* label, int n)
+// Formats n only when it differs from what the label was last made from.
+void setNumK(eng::TextAtlas* label, ShownValues& shown, int n)
 {
-    if (label) setLabel(label, uiData::getDataNumK(n).c_str());
+    if (label && shown.changed(n)) setLabel(label, uiData::getDataNumK(n).c_str());
 }
 
 eng::TextAtlas* atlas(eng::Node* root, const char* name)
@@ -173,10 +174,14 @@ void LayerFishing::bindLabels()
     labelLineCoin_ = atlas(buttonList[1].get(), "AtlasLabel_line_coin");
     labelHookNum_ = atlas(buttonList[2].get(), "AtlasLabel_hook_num");
     labelHookCoin_ = atlas(buttonList[2].get(), "AtlasLabel_hook_coin");
-    linePriceTag_ = {labelLineCoin_, uiTools::seekNodeByName(buttonList[1].get(), "Sprite_coin"),
-                     uiTools::seekNodeByName(buttonList[1].get(), "Sprite_max")};
-    hookPriceTag_ = {labelHookCoin_, uiTools::seekNodeByName(buttonList[2].get(), "Sprite_coin"),
-                     uiTools::seekNodeByName(buttonList[2].get(), "Sprite_max")};
+    linePriceTag_ = {labelLineCoin_,
+                     uiTools::seekNodeByName(buttonList[1].get(), "Sprite_coin"),
+                     uiTools::seekNodeByName(buttonList[1].get(), "Sprite_max"),
+                     {}};
+    hookPriceTag_ = {labelHookCoin_,
+                     uiTools::seekNodeByName(buttonList[2].get(), "Sprite_coin"),
+                     uiTools::seekNodeByName(buttonList[2].get(), "Sprite_max"),
+                     {}};
     labelFishNum_ = atlas(buttonList[3].get(), "AtlasLabel_fish_num");
 }
 
@@ -238,39 +243,44 @@ void LayerFishing::showPrice(PriceTag& tag, int price)
     if (tag.label) tag.label->setVisible(!max);
     if (tag.coin) tag.coin->setVisible(!max);
     if (tag.max) tag.max->setVisible(max);
-    if (!max) setNumK(tag.label, price);
+    if (!max) setNumK(tag.label, tag.shown, price);
 }
 
 void LayerFishing::refreshLabels()
 {
-    char buf[32];
-    setNumK(labelCoin_, uiData::curCoin);
-    LifeRules::LivesView lives;
-    LifeRules::livesDisplay(lives);
-    setLabel(labelLifeNum_, lives.lives);
-    setLabel(labelLifeTime_, lives.timer);
-    if (labelLifeTime_) labelLifeTime_->setVisible(lives.timerVisible);
+    setNumK(labelCoin_, coinShown_, uiData::curCoin);
+    if (livesShown_.changed(uiData::fishLifeNum, LifeRules::timerShown())) {
+        LifeRules::LivesView lives;
+        LifeRules::livesDisplay(lives);
+        setLabel(labelLifeNum_, lives.lives);
+        setLabel(labelLifeTime_, lives.timer);
+        lifeTimerVisible_ = lives.timerVisible;
+    }
+    if (labelLifeTime_) labelLifeTime_->setVisible(lifeTimerVisible_);
 
     // A level past the end of a price table has no price, and the table's
     // last price is its end mark: the button shows MAX and stays disabled.
     int coins = uiData::getCoins();
-    setNumK(labelLineM_, uiData::fishLineM * 10);
+    setNumK(labelLineM_, lineMShown_, uiData::fishLineM * 10);
     int linePrice = lineUpgradePrice();
     showPrice(linePriceTag_, linePrice);
     bool lineOk = linePrice >= 0 && linePrice < kPriceEndMark && coins >= linePrice;
     buttonList[1]->setEnabled(lineOk);
     if (newLine_) newLine_->setVisible(lineOk);
 
-    setNumK(labelHookNum_, uiData::fishHookNum);
+    setNumK(labelHookNum_, hookNumShown_, uiData::fishHookNum);
     int hookPrice = hookUpgradePrice();
     showPrice(hookPriceTag_, hookPrice);
     bool hookOk = hookPrice >= 0 && hookPrice < kPriceEndMark && coins >= hookPrice;
     buttonList[2]->setEnabled(hookOk);
     if (newHook_) newHook_->setVisible(hookOk);
 
-    setNumK(labelFishNum_, FishingScreens::fishOpenCount());
-    std::snprintf(buf, sizeof buf, "%d/%d", catchCount_, static_cast<int>(uiData::fishHookNum));
-    setLabel(labelBadgeNum_, buf);
+    setNumK(labelFishNum_, fishNumShown_, FishingScreens::fishOpenCount());
+    if (labelBadgeNum_ && badgeShown_.changed(catchCount_, uiData::fishHookNum)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d/%d", catchCount_, static_cast<int>(uiData::fishHookNum));
+        setLabel(labelBadgeNum_, buf);
+    }
     buttonList[6]->setEnabled(uiData::fishLineM > 5);
     buttonList[7]->setEnabled(uiData::fishLineM > 7);
 }

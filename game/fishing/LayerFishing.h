@@ -19,6 +19,7 @@
 #include "game/fishing/ObjFish.h"
 #include "game/fishing/ObjLineHook.h"
 #include "game/ui/LayerBase.h"
+#include "game/ui/ShownValues.h"
 
 #include <array>
 #include <string>
@@ -190,6 +191,9 @@ class LayerFishing : public LayerBase {
     eng::TextAtlas* labelHookCoin_ = nullptr;
     eng::TextAtlas* labelFishNum_ = nullptr;
     eng::TextAtlas* labelBadgeNum_ = nullptr;
+    // What each label was last made from (refreshLabels runs every frame).
+    ShownValues coinShown_, livesShown_, lineMShown_, hookNumShown_, fishNumShown_, badgeShown_;
+    bool lifeTimerVisible_ = false;
     eng::Node* newLine_ = nullptr;
     eng::Node* newHook_ = nullptr;
     // The price or the MAX mark of the line and hook buttons.
@@ -197,6 +201,7 @@ class LayerFishing : public LayerBase {
         eng::TextAtlas* label = nullptr;
         eng::Node* coin = nullptr;
         eng::Node* max = nullptr;
+        ShownValues shown;
     };
     PriceTag linePriceTag_, hookPriceTag_;
     static void showPrice(PriceTag& tag, int price);

@@ -51,7 +51,13 @@ void LifeRules::livesDisplay(LivesView& view)
 {
     std::snprintf(view.lives, sizeof view.lives, "%d/%d", uiData::fishLifeNum, uiData::kLifeCap);
     view.timerVisible = uiData::fishLifeNum < uiData::kLifeCap;
-    if (!view.timerVisible) uiData::fishLifeTime.store(uiData::kLifeTimerPeriod, std::memory_order_relaxed);
-    int t = uiData::fishLifeTime.load(std::memory_order_relaxed);
+    int t = timerShown();
     std::snprintf(view.timer, sizeof view.timer, "%02d/%02d", t / 60, t % 60);
+}
+
+int LifeRules::timerShown()
+{
+    if (uiData::fishLifeNum >= uiData::kLifeCap)
+        uiData::fishLifeTime.store(uiData::kLifeTimerPeriod, std::memory_order_relaxed);
+    return uiData::fishLifeTime.load(std::memory_order_relaxed);
 }

@@ -25,4 +25,7 @@ class LifeRules {
     };
     // Fills view; pins the timer at 1800 while lives are 30 or more.
     static void livesDisplay(LivesView& view);
+    // The seconds the timer shows, pinned as livesDisplay pins them (a
+    // caller can tell from it and the lives whether the view would change).
+    static int timerShown();
 };

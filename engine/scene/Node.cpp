@@ -148,8 +148,15 @@ Node* Node::getChildByTag(int tag) const
 
 Affine Node::getNodeToParentTransform() const
 {
-    float rad = -rotation_ * kPi / 180.0f; // clockwise degrees
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Most nodes are not rotated: no trigonometry for them. The sine keeps
+    // the sign of zero the formula gives (-0 for 0), so every product below
+    // comes out bit for bit as it would.
+    float cs = 1.0f, sn = -rotation_;
+    if (rotation_ != 0.0f) {
+        float rad = -rotation_ * kPi / 180.0f; // clockwise degrees
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Affine t;
     t.a = cs * scaleX_;
     t.b = sn * scaleX_;
@@ -296,9 +303,14 @@ void Node::removeAllEventListeners()
 
 void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
 {
-    if (!visible_) return;
+    if (!visible_ || isSurelyCulled(r, parentToWorld)) return;
     Affine world = parentToWorld * getNodeToParentTransform();
     if (isCulled(r, world)) return;
+    visitAt(r, world, parentOpacity);
+}
+
+void Node::visitAt(Renderer& r, const Affine& world, float parentOpacity)
+{
     float opacity = (opacity_ / 255.0f) * parentOpacity;
     float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
     sortChildrenIfNeeded();
@@ -319,6 +331,22 @@ bool Node::isCulled(const Renderer& r, const Affine& world) const
     float stretch = std::sqrt(world.a * world.a + world.b * world.b + world.c * world.c + world.d * world.d);
     float reach = cullRadius_ * stretch;
     return r.missesVisibleArea(Rect(world.tx - reach, world.ty - reach, 2 * reach, 2 * reach));
+}
+
+bool Node::isSurelyCulled(const Renderer& r, const Affine& parentToWorld) const
+{
+    // Only where the node's origin is its position (no anchor offset).
+    if (cullRadius_ <= 0 || anchor_.x * contentSize_.width != 0 || anchor_.y * contentSize_.height != 0) return false;
+    const Affine& p = parentToWorld;
+    // The stretch isCulled works out (a Frobenius norm) is at most the
+    // parent's times the node's own (a rotation stretches nothing), and each
+    // norm at most the sum of its terms' sizes: no square root per node.
+    // The margin covers rounding.
+    const float parentStretch = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    const float ownStretch = std::fabs(scaleX_) + std::fabs(scaleY_);
+    const float reach = cullRadius_ * parentStretch * ownStretch * 1.001f + 1.0f;
+    const Vec2 o = p.apply(position_);
+    return r.missesVisibleArea(Rect(o.x - reach, o.y - reach, 2 * reach, 2 * reach));
 }
 
 float Node::measureSubtreeRadius() const

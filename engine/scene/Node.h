@@ -157,6 +157,13 @@ class Node : public Ref {
     // True when this node's cull radius puts its whole subtree, at `world`,
     // outside the renderer's visible area.
     bool isCulled(const Renderer& r, const Affine& world) const;
+    // A cheaper first test from the parent's transform alone, for subtrees
+    // far off screen: true only where isCulled would be true too.
+    bool isSurelyCulled(const Renderer& r, const Affine& parentToWorld) const;
+    // What visit does once the node is known to be visible and not culled,
+    // at its world transform: a subclass that has worked both out already
+    // (to act on them) goes on from there without computing them again.
+    void visitAt(Renderer& r, const Affine& world, float parentOpacity);
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
 

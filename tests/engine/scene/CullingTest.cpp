@@ -149,3 +149,71 @@ TEST_F(CullingTest, ACullRadiusSkipsOnlySubtreesThatCannotShow)
         EXPECT_EQ(visits, c.walked ? 1 : 0);
     }
 }
+
+namespace {
+// Opens the two cull tests a subtree gets.
+struct CullProbe : Node {
+    bool full(const Renderer& r, const Affine& parent) const
+    {
+        return isCulled(r, parent * getNodeToParentTransform());
+    }
+    bool quick(const Renderer& r, const Affine& parent) const { return isSurelyCulled(r, parent); }
+};
+} // namespace
+
+// The quick test (parent transform and origin only) may leave a subtree to
+// the full one, but never skips one the full test would walk.
+TEST(CullingQuickTest, NeverCullsWhatTheFullTestWouldWalk)
+{
+    NamingRenderer r;
+    r.setVisibleArea(Rect(0, 0, 720, 1280));
+    RefPtr<CullProbe> n(new CullProbe());
+    n->setCullRadius(50);
+    int quick = 0, full = 0;
+    for (int i = 0; i < 4000; ++i) {
+        // A spread of placements around the screen's edges, scaled, mirrored
+        // and rotated, under a scrolled and scaled parent.
+        const float x = static_cast<float>((i * 37) % 1100) - 200;
+        const float y = static_cast<float>((i * 101) % 2000) - 360;
+        n->setPosition(Vec2(x, y));
+        n->setScale(i % 3 == 0 ? -1.0f : 1.0f + static_cast<float>(i % 5) * 0.3f,
+                    1.0f - static_cast<float>(i % 4) * 0.2f);
+        n->setRotation(static_cast<float>((i * 13) % 360));
+        Affine parent = Affine::identity();
+        parent.a = parent.d = 1.0f + static_cast<float>(i % 7) * 0.1f;
+        parent.ty = static_cast<float>((i * 7) % 600) - 300;
+        const bool isFull = n->full(r, parent);
+        const bool isQuick = n->quick(r, parent);
+        ASSERT_TRUE(!isQuick || isFull) << "placement " << i;
+        quick += isQuick;
+        full += isFull;
+    }
+    EXPECT_GT(quick, full / 2) << "the quick test should still catch most of what is far off";
+    // An anchored node's origin is not its position: left to the full test.
+    n->setContentSize(Size(10, 10));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    n->setPosition(Vec2(-5000, -5000));
+    EXPECT_FALSE(n->quick(r, Affine::identity()));
+    EXPECT_TRUE(n->full(r, Affine::identity()));
+}
+
+// Without rotation the transform skips the trigonometry yet keeps every bit,
+// the sign of a zero included (dumps print "-0").
+TEST(NodeTransformTest, UnrotatedTransformKeepsEveryBit)
+{
+    auto n = Node::create();
+    n->setScale(-2.0f, 3.0f);
+    n->setPosition(Vec2(7, -9));
+    n->setContentSize(Size(10, 4));
+    n->setAnchorPoint(Vec2(0.5f, 0.25f));
+    for (float deg : {0.0f, -0.0f}) {
+        n->setRotation(deg);
+        const Affine t = n->getNodeToParentTransform();
+        float rad = -deg * 3.14159265358979f / 180.0f;
+        const float sn = std::sin(rad), cs = std::cos(rad);
+        EXPECT_EQ(std::signbit(t.b), std::signbit(sn * -2.0f)) << deg;
+        EXPECT_EQ(std::signbit(t.c), std::signbit(-sn * 3.0f)) << deg;
+        EXPECT_EQ(t.a, cs * -2.0f);
+        EXPECT_EQ(t.d, cs * 3.0f);
+    }
+}

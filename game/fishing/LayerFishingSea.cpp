@@ -64,6 +64,8 @@ void LayerFishing::addLineRuler(int level)
     }
     container_->addChild(ruler.get(), kRulerZ);
     ruler->setPosition(720, -level * 1280.0f);
+    // A ruler does not move or animate: off screen, it is not walked.
+    ruler->setCullRadius(ruler->measureSubtreeRadius() + 1.0f);
 }
 
 void LayerFishing::addFishLine(int level)

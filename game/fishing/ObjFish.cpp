@@ -89,16 +89,12 @@ void ObjFish::playAnimation(int index)
 
 void ObjFish::visit(eng::Renderer& r, const eng::Affine& parentToWorld, float parentOpacity)
 {
-    if (timeline_ && visible_ && !isCulled(r, parentToWorld * getNodeToParentTransform()))
-        timeline_->setValuesApplied(true);
-    Node::visit(r, parentToWorld, parentOpacity);
-}
-
-void ObjFish::setFishXY(float x, float y)
-{
-    x_ = x;
-    y_ = y;
-    setPosition(x, y);
+    if (!visible_ || isSurelyCulled(r, parentToWorld)) return;
+    const eng::Affine world = parentToWorld * getNodeToParentTransform();
+    if (isCulled(r, world)) return;
+    if (timeline_) timeline_->setValuesApplied(true);
+    drawnLastFrame_ = true;
+    visitAt(r, world, parentOpacity);
 }
 
 void ObjFish::setDirection(int dir)
@@ -137,9 +133,12 @@ void ObjFish::initBornXY()
 
 void ObjFish::DoLogic()
 {
-    // The art's animation writes its values only when it is drawn (visit);
+    // The art's animation writes its values only while it is drawn (visit);
     // the game never touches the animated nodes, and the hit box is not one.
-    if (timeline_) timeline_->setValuesApplied(false);
+    // Drawn on the last frame, the values stay on, so the step writes only
+    // what moves instead of visit writing every track again.
+    if (timeline_ && !drawnLastFrame_) timeline_->setValuesApplied(false);
+    drawnLastFrame_ = false;
     if (!isSwimmer(fishID_)) return;
     ++frameCount_;
     double x = x_;

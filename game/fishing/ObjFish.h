@@ -47,8 +47,14 @@ class ObjFish final : public eng::Node {
     // Visible again at a new random place in the same band.
     void resetDisplayDisExp();
 
-    // Moves the object and its own copy of the position.
-    void setFishXY(float x, float y);
+    // Moves the object and its own copy of the position (inline: every
+    // object of the sea moves every frame).
+    void setFishXY(float x, float y)
+    {
+        x_ = x;
+        y_ = y;
+        setPosition(x, y);
+    }
     // Sets the swimming direction (0 left, 1 right) and mirrors the art.
     void setDirection(int dir);
 
@@ -94,6 +100,7 @@ class ObjFish final : public eng::Node {
     int direction_ = 0;
     float x_ = 0, y_ = 0;
     bool hidden_ = false;
+    bool drawnLastFrame_ = false; // visit drew it since the last DoLogic
     int frameCount_ = 0;
     eng::RefPtr<eng::Node> layout_;
     eng::Node* hitBox_ = nullptr;

@@ -52,6 +52,9 @@ class Renderer {
         culling_ = true;
     }
     void clearVisibleArea() { culling_ = false; }
+    // Whether quads are culled, and against what (see setVisibleArea).
+    bool isCulling() const { return culling_; }
+    const Rect& getVisibleArea() const { return visibleArea_; }
     // True when the quad's axis-aligned bounds miss the visible area.
     bool missesVisibleArea(const Vertex quad[4]) const
     {

@@ -57,6 +57,7 @@ void Node::addChild(Node* child, int z)
     child->parent_ = this;
     children_.emplace_back(child);
     childrenDirty_ = true;
+    ++childrenVersion_;
     if (running_) child->onEnter();
 }
 
@@ -70,6 +71,7 @@ void Node::sortChildrenIfNeeded() const
 {
     if (!childrenDirty_) return;
     childrenDirty_ = false;
+    ++childrenVersion_;
     // Insertion sort: stable, allocation free and fast for the short, mostly
     // sorted child lists of a scene graph.
     for (size_t i = 1; i < children_.size(); ++i) {
@@ -98,6 +100,7 @@ void Node::detachChild(size_t index, bool cleanup)
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     children_.erase(children_.begin() + static_cast<long>(index));
+    ++childrenVersion_;
 }
 
 void Node::removeChild(Node* child, bool cleanup)
@@ -309,17 +312,17 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
     visitAt(r, world, parentOpacity);
 }
 
-void Node::visitAt(Renderer& r, const Affine& world, float parentOpacity)
+void Node::visitAt(Renderer& r, const Affine& world, float parentOpacity, const uint8_t* skip)
 {
     float opacity = (opacity_ / 255.0f) * parentOpacity;
     float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(r, world, childOpacity);
+        if (!skip || !skip[i]) children_[i]->visit(r, world, childOpacity);
     draw(r, world, opacity);
     for (; i < children_.size(); ++i)
-        children_[i]->visit(r, world, childOpacity);
+        if (!skip || !skip[i]) children_[i]->visit(r, world, childOpacity);
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}

@@ -163,7 +163,12 @@ class Node : public Ref {
     // What visit does once the node is known to be visible and not culled,
     // at its world transform: a subclass that has worked both out already
     // (to act on them) goes on from there without computing them again.
-    void visitAt(Renderer& r, const Affine& world, float parentOpacity);
+    // skip, when given, has one entry per child in drawing order: a nonzero
+    // one is not walked (its owner knows it cannot show).
+    void visitAt(Renderer& r, const Affine& world, float parentOpacity, const uint8_t* skip = nullptr);
+    // Changes whenever a child is added, removed or reordered, so a subclass
+    // can tell that what it worked out about its children is out of date.
+    unsigned getChildrenVersion() const { return childrenVersion_; }
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
 
@@ -174,6 +179,7 @@ class Node : public Ref {
     Node* parent_ = nullptr;
     mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenDirty_ = false;
+    mutable unsigned childrenVersion_ = 0;
 
     Vec2 position_;
     Vec2 anchor_;

@@ -8,6 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/FishingScreens.h"
+#include "game/fishing/SeaContainer.h"
 #include "game/state/LifeRules.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
@@ -83,7 +84,7 @@ bool LayerFishing::init()
 {
     if (!LayerBase::init()) return false;
 
-    container_ = eng::Node::create();
+    container_ = eng::RefPtr<eng::Node>(SeaContainer::create());
     container_->setPosition(0, 0);
     auto root = eng::LayoutLoader::createNode(kRootFile);
     if (!root) return false;

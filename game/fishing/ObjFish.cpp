@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/timeline/ActionTimeline.h"
+#include "game/fishing/SeaContainer.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/Tools.h"
 #include "game/ui/uiTools.h"
@@ -48,6 +49,7 @@ eng::ActionTimeline* ObjFish::getTimeline() const
 bool ObjFish::init(int id, int variant, int row)
 {
     row_ = row;
+    bandBottom_ = -row * kBandHeight;
     loadFishRes(id, variant);
     if (!layout_) return false;
     initBornXY();
@@ -95,6 +97,12 @@ void ObjFish::visit(eng::Renderer& r, const eng::Affine& parentToWorld, float pa
     if (timeline_) timeline_->setValuesApplied(true);
     drawnLastFrame_ = true;
     visitAt(r, world, parentOpacity);
+}
+
+void ObjFish::leftBand()
+{
+    inBand_ = false;
+    if (auto* sea = dynamic_cast<SeaContainer*>(getParent())) sea->objectLeftBand();
 }
 
 void ObjFish::setDirection(int dir)

@@ -54,7 +54,11 @@ class ObjFish final : public eng::Node {
         x_ = x;
         y_ = y;
         setPosition(x, y);
+        if (inBand_ && (y < bandBottom_ || y >= bandBottom_ + kBandHeight)) leftBand();
     }
+    // Whether it has stayed in its row's band so far (the game keeps it
+    // there; tests may move it anywhere).
+    bool isInBand() const { return inBand_; }
     // Sets the swimming direction (0 left, 1 right) and mirrors the art.
     void setDirection(int dir);
 
@@ -90,6 +94,7 @@ class ObjFish final : public eng::Node {
 
   private:
     void playAnimation(int index);
+    void leftBand();
     void placeInBand();
     void startTouchAnimation();
     void onTouchAnimationEnd();
@@ -101,6 +106,8 @@ class ObjFish final : public eng::Node {
     float x_ = 0, y_ = 0;
     bool hidden_ = false;
     bool drawnLastFrame_ = false; // visit drew it since the last DoLogic
+    bool inBand_ = true;
+    float bandBottom_ = 0; // -row × 1280
     int frameCount_ = 0;
     eng::RefPtr<eng::Node> layout_;
     eng::Node* hitBox_ = nullptr;

@@ -182,6 +182,9 @@ bool ActionTimeline::parse(const rapidjson::Value& obj, std::string& why)
                 case Property::Image:
                     ok = v.IsString();
                     if (ok) k.image = v.GetString();
+                    if (ok &&
+                        std::find(content->images.begin(), content->images.end(), k.image) == content->images.end())
+                        content->images.push_back(k.image);
                     break;
                 }
                 if (!ok) return why = "track \"" + tr.targetName + "\" has a value of the wrong type", false;

@@ -102,6 +102,9 @@ class ActionTimeline : public Action {
     // The clip of that name; an empty info when there is none.
     AnimationInfo getAnimationInfo(const std::string& name) const;
     const std::vector<AnimationInfo>& getAnimationInfos() const { return clips_; }
+    // Every image its image keys can show, once each (to load them ahead of
+    // the frame that first shows one).
+    const std::vector<std::string>& getImageNames() const { return content_->images; }
 
     // Off: steps keep the clock, events and callbacks but neither work out
     // nor write any value (for art nobody sees, such as sea objects off
@@ -168,6 +171,7 @@ class ActionTimeline : public Action {
         // so one step reads one short run of memory.
         std::vector<Sample> samples;
         int sampledFrames = 0;
+        std::vector<std::string> images; // distinct, in the order first keyed
     };
     // A track's state on the node this timeline runs on.
     struct Track {

@@ -136,6 +136,8 @@ class LayerFishing : public LayerBase {
     void addSeaObject(int id, int variant, int row);
     // Room in every list a catch adds to, so the catches allocate nothing.
     void makeRoomForCatches(size_t catches);
+    // Loads every image the sea objects' animations can show.
+    void loadSeaImages();
     // The bite's wait, loss of the catch and reel-up, built ahead.
     void prepareBittenReelUp(float delay);
     // From `screens` deep to the first screen, then to the surface.

@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/timeline/ActionTimeline.h"
 #include "engine/ui/Button.h"
@@ -48,6 +49,9 @@ void LayerFishing::startPlay()
     hook_->clearAllFish();
     uiData::getInstance()->caughtFish.clear();
     addFishBox();
+    // Drawn, the round's sea shows every image its animations hold (a
+    // boss's bite among them): loaded now, not in the frame first showing one.
+    if (eng::Director::getInstance()->getRenderer()) loadSeaImages();
     // Whatever a catch of this round shows is built now, not while it rises.
     makeRoomForCatches(catchPool_.fill(seaObjects_, uiData::fishHookNum));
     prepareBittenReelUp(kBittenDelay);
@@ -72,6 +76,15 @@ void LayerFishing::startPlay()
     } else {
         onCastEnd();
     }
+}
+
+void LayerFishing::loadSeaImages()
+{
+    auto* cache = eng::TextureCache::getInstance();
+    for (auto& obj : seaObjects_)
+        if (eng::ActionTimeline* timeline = obj->getTimeline())
+            for (const std::string& image : timeline->getImageNames())
+                cache->addImage(image);
 }
 
 void LayerFishing::makeRoomForCatches(size_t catches)

@@ -2,8 +2,10 @@
 // must be exactly what walking every child draws, at any scroll.
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/timeline/ActionTimeline.h"
 #include "tests/game/fishing/FishingPageFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -54,4 +56,41 @@ TEST_F(FishingPageTest, SeaWalkDrawsWhatWalkingEveryChildDraws)
         drawnSomething += !walked.quads.empty();
     }
     EXPECT_GT(drawnSomething, 5);
+}
+
+// Drawn, a round loads every image the sea's animations can show when it
+// starts (no decoding in the frame a boss first bites); headless, nothing
+// is loaded ahead of need.
+TEST_F(FishingPageTest, ADrawnRoundLoadsTheSeasImagesWhenItStarts)
+{
+    auto seaImages = [this] {
+        std::vector<std::string> all;
+        for (auto& o : page->getSeaObjects())
+            if (o->getTimeline())
+                for (const std::string& n : o->getTimeline()->getImageNames())
+                    all.push_back(n);
+        return all;
+    };
+    auto cached = [](const std::string& name) {
+        auto names = eng::TextureCache::getInstance()->names();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    ASSERT_FALSE(seaImages().empty());
+    for (bool drawn : {false, true}) {
+        eng::TextureCache::getInstance()->removeAll();
+        QuadLog renderer;
+        eng::Director::getInstance()->setRenderer(drawn ? &renderer : nullptr);
+        uiData::fishLifeNum = 30;
+        tap(page->getButton(4));
+        eng::Director::getInstance()->setRenderer(nullptr);
+        const auto images = seaImages();
+        const auto loaded = std::count_if(images.begin(), images.end(), cached);
+        if (drawn)
+            EXPECT_EQ(loaded, static_cast<long>(images.size()));
+        else
+            EXPECT_LT(loaded, static_cast<long>(images.size()));
+        step(400); // the round plays out
+        for (int guard = 0; page->getRoundState() != LayerFishing::kIdle && guard < 20000; ++guard)
+            step(1);
+    }
 }

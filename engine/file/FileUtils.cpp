@@ -126,7 +126,21 @@ static bool readWholeFile(const std::string& path, std::vector<unsigned char>& o
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Sized once from the file's length and read in one go; a read that
+    // comes up short (the file shrank meanwhile) keeps what arrived. Where
+    // the length cannot be asked, it is read as a stream.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && in) {
+        out.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+        out.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        in.clear();
+        in.seekg(0, std::ios::beg);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return true;
 }
 

@@ -136,10 +136,12 @@ bool PriceTable::apply(const std::string& edit, std::string& error)
         first = static_cast<int>(a);
         last = static_cast<int>(b);
     }
+    // The text must outlive `end`, which points into it.
+    const std::string number = m[7].str();
     char* end = nullptr;
-    const double operand = std::strtod(m[7].str().c_str(), &end);
+    const double operand = std::strtod(number.c_str(), &end);
     if (*end != '\0' || !std::isfinite(operand)) {
-        error = "bad edit '" + edit + "': '" + m[7].str() + "' is not a number";
+        error = "bad edit '" + edit + "': '" + number + "' is not a number";
         return false;
     }
     const std::string op = m[6];

@@ -116,6 +116,7 @@ void Director::stepWithoutDrawing()
     runTasks();
     scheduler_.update(interval_);
     actions_.update(interval_);
+    afterActions_.update(interval_);
     ++frames_;
 }
 
@@ -138,6 +139,7 @@ void Director::reset()
     next_ = nullptr;
     actions_.clear();
     scheduler_.clear();
+    afterActions_.clear();
     input_.clear();
     {
         std::lock_guard<std::mutex> lock(taskMutex_);

@@ -3,7 +3,8 @@
 // (1/60 s of game time per step, whatever the wall clock does):
 //   1. apply a pending scene replacement, deliver queued input;
 //   2. run tasks posted to the main thread (from any thread);
-//   3. per-node updates, then actions, then timelines;
+//   3. per-node updates, then actions, then timelines, then the updates that
+//      follow what the actions moved;
 //   4. draw through the installed renderer (none when headless).
 #include "engine/action/ActionManager.h"
 #include "engine/base/Ref.h"
@@ -61,6 +62,7 @@ class Director {
     void postToMainThread(std::function<void()> task);
 
     Scheduler& getScheduler() { return scheduler_; }
+    Scheduler& getAfterActionsScheduler() { return afterActions_; }
     ActionManager& getActionManager() { return actions_; }
     EventDispatcher& getEventDispatcher() { return events_; }
     void setRenderer(Renderer* r) { renderer_ = r; }
@@ -92,6 +94,7 @@ class Director {
 
     Scheduler scheduler_;
     ActionManager actions_;
+    Scheduler afterActions_{Scheduler::Pass::AfterActions};
     EventDispatcher events_;
 
     struct Input {

@@ -25,6 +25,7 @@ Node::Node() = default;
 Node::~Node()
 {
     if (updateSlot_ >= 0) Director::getInstance()->getScheduler().unscheduleUpdate(this);
+    if (afterActionsSlot_ >= 0) Director::getInstance()->getAfterActionsScheduler().unscheduleUpdate(this);
     if (actionCount_ > 0) Director::getInstance()->getActionManager().removeAllActionsFromTarget(this);
     for (auto& c : children_)
         c->parent_ = nullptr;
@@ -230,6 +231,7 @@ void Node::cleanup()
 {
     stopAllActions();
     unscheduleUpdate();
+    unscheduleUpdateAfterActions();
     removeAllEventListeners();
     for (size_t i = 0; i < children_.size(); ++i) {
         RefPtr<Node> c = children_[i];
@@ -248,6 +250,18 @@ void Node::unscheduleUpdate()
 }
 
 void Node::update(float) {}
+
+void Node::scheduleUpdateAfterActions()
+{
+    if (afterActionsSlot_ < 0) Director::getInstance()->getAfterActionsScheduler().scheduleUpdate(this);
+}
+
+void Node::unscheduleUpdateAfterActions()
+{
+    if (afterActionsSlot_ >= 0) Director::getInstance()->getAfterActionsScheduler().unscheduleUpdate(this);
+}
+
+void Node::updateAfterActions(float) {}
 
 Action* Node::runAction(Action* action)
 {

@@ -116,6 +116,11 @@ class Node : public Ref {
     void unscheduleUpdate();
     bool isUpdateScheduled() const { return updateSlot_ >= 0; }
     virtual void update(float dt);
+    // Per-frame updateAfterActions(dt), called once the frame's actions have
+    // run: for what must follow a node an action moves in the same frame.
+    void scheduleUpdateAfterActions();
+    void unscheduleUpdateAfterActions();
+    virtual void updateAfterActions(float dt);
 
     Action* runAction(Action* action);
     void stopAllActions();
@@ -193,8 +198,9 @@ class Node : public Ref {
     Color3B color_;
 
     bool running_ = false;
-    int updateSlot_ = -1; // index in the scheduler's list, or -1
-    int actionCount_ = 0; // running actions with this target
+    int updateSlot_ = -1;       // index in the scheduler's list, or -1
+    int afterActionsSlot_ = -1; // the same in the after-actions list
+    int actionCount_ = 0;       // running actions with this target
     std::vector<RefPtr<EventListener>> listeners_;
     RefPtr<Ref> userObject_;
 

@@ -4,18 +4,23 @@
 
 namespace eng {
 
+int& Scheduler::slotOf(Node* node) const
+{
+    return pass_ == Pass::BeforeActions ? node->updateSlot_ : node->afterActionsSlot_;
+}
+
 void Scheduler::scheduleUpdate(Node* node)
 {
-    if (!node || node->updateSlot_ >= 0) return;
-    node->updateSlot_ = static_cast<int>(entries_.size());
+    if (!node || slotOf(node) >= 0) return;
+    slotOf(node) = static_cast<int>(entries_.size());
     entries_.push_back(node);
 }
 
 void Scheduler::unscheduleUpdate(Node* node)
 {
-    if (!node || node->updateSlot_ < 0) return;
-    entries_[static_cast<size_t>(node->updateSlot_)] = nullptr;
-    node->updateSlot_ = -1;
+    if (!node || slotOf(node) < 0) return;
+    entries_[static_cast<size_t>(slotOf(node))] = nullptr;
+    slotOf(node) = -1;
     dirty_ = true;
     if (!updating_) compact();
 }
@@ -28,7 +33,10 @@ void Scheduler::update(float dt)
         Node* node = entries_[i];
         if (!node || !node->isRunning()) continue;
         RefPtr<Node> keep(node); // the update may remove the node from its parent
-        node->update(dt);
+        if (pass_ == Pass::BeforeActions)
+            node->update(dt);
+        else
+            node->updateAfterActions(dt);
     }
     updating_ = false;
     if (dirty_) compact();
@@ -40,7 +48,7 @@ void Scheduler::compact()
     for (size_t r = 0; r < entries_.size(); ++r) {
         if (!entries_[r]) continue;
         entries_[w] = entries_[r];
-        entries_[w]->updateSlot_ = static_cast<int>(w);
+        slotOf(entries_[w]) = static_cast<int>(w);
         ++w;
     }
     entries_.resize(w);
@@ -50,7 +58,7 @@ void Scheduler::compact()
 void Scheduler::clear()
 {
     for (Node* n : entries_)
-        if (n) n->updateSlot_ = -1;
+        if (n) slotOf(n) = -1;
     entries_.clear();
     dirty_ = false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Per-node update scheduling. Updates run in scheduling order; a node
 // scheduled during a pass starts on the next frame; unscheduling during a
-// pass is safe (the slot is emptied and compacted after the pass).
+// pass is safe (the slot is emptied and compacted after the pass). The
+// Director keeps two lists: update(dt) runs before the frame's actions,
+// updateAfterActions(dt) after them (for what follows a moving node).
 #include <cstddef>
 #include <vector>
 
@@ -11,9 +13,11 @@ class Node;
 
 class Scheduler {
   public:
+    enum class Pass { BeforeActions, AfterActions };
+    explicit Scheduler(Pass pass = Pass::BeforeActions) : pass_(pass) {}
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
-    // Calls update(dt) on every scheduled, running node.
+    // Calls the pass's update on every scheduled, running node.
     void update(float dt);
     void clear();
     size_t size() const { return entries_.size(); }
@@ -22,6 +26,8 @@ class Scheduler {
 
   private:
     void compact();
+    int& slotOf(Node* node) const;
+    Pass pass_;
     std::vector<Node*> entries_; // null = unscheduled during a pass
     bool updating_ = false;
     bool dirty_ = false;

@@ -161,6 +161,7 @@ bool LayerFishing::init()
     refreshLabels();
     LoadSeaMap(0);
     scheduleUpdate();
+    scheduleUpdateAfterActions();
     MusicHelper::shared()->playEffect("soundfish/open_layer.mp3");
     instance_ = this;
     return true;
@@ -361,5 +362,9 @@ void LayerFishing::update(float dt)
     }
     hook_->DoLogic();
     collisionLogic();
+}
+
+void LayerFishing::updateAfterActions(float)
+{
     updateDepthDisplay();
 }

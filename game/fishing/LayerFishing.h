@@ -60,6 +60,8 @@ class LayerFishing : public LayerBase {
     ~LayerFishing() override;
     bool init() override;
     void update(float dt) override;
+    // The depth display, once the frame's drop or reel-up has moved the sea.
+    void updateAfterActions(float dt) override;
 
     // --- page ---------------------------------------------------------
     // Loads the surface and the two sea tiles of sea map `theme`.

@@ -1,5 +1,6 @@
 #include "engine/particle/ParticleSystem.h"
 
+#include "engine/base/Log.h"
 #include "engine/particle/PlistParser.h"
 
 #include <algorithm>
@@ -102,6 +103,11 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     positionType_ = pt == 1 ? PositionType::Relative : pt == 2 ? PositionType::Grouped : PositionType::Free;
     blendSrc_ = whole("blendFuncSource", blendSrc_);
     blendDst_ = whole("blendFuncDestination", blendDst_);
+    if (std::optional<BlendFunc> b = BlendFunc::fromFile(blendSrc_, blendDst_))
+        blend_ = *b;
+    else
+        log("particles: blend factors %d, %d are not ones the renderers blend with; drawn normally", blendSrc_,
+            blendDst_);
     if (duration_ < 0) duration_ = kDurationInfinity;
     life_ = std::max(0.0f, life_);
     emissionRate_ = life_ > 0 ? static_cast<float>(pool_.size()) / life_ : 0.0f;

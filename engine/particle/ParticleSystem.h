@@ -13,6 +13,7 @@
 // the emitter.
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/BlendFunc.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -61,6 +62,9 @@ class ParticleSystem : public Node {
     // Blend factors as the file gives them (GL enum values).
     int getBlendFuncSource() const { return blendSrc_; }
     int getBlendFuncDestination() const { return blendDst_; }
+    // The pair the particles are drawn with (normal when the file's is not
+    // one the backends blend with).
+    const BlendFunc& getBlendFunc() const { return blend_; }
 
     // Position of particle i in world space (tests and debugging).
     Vec2 getParticleWorldPosition(int i) const;
@@ -103,6 +107,7 @@ class ParticleSystem : public Node {
     RefPtr<Texture> texture_;
     std::string textureName_;
     int blendSrc_ = 1, blendDst_ = 771;
+    BlendFunc blend_;
 
     // Designer parameters (angles in degrees, colours 0 … 1).
     float angle_ = 0, angleVar_ = 0;

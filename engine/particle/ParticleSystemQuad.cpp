@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/particle/PlistParser.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
@@ -68,6 +69,7 @@ void ParticleSystemQuad::draw(Renderer& r, const Affine& nodeToWorld, float opac
     const Rect texRect =
         tex ? Rect(0, 0, static_cast<float>(tex->getPixelsWide()), static_cast<float>(tex->getPixelsHigh())) : Rect();
     const bool free = positionType_ == PositionType::Free;
+    if (count_ > 0 && !blend_.isNormal()) r.setBlendFunc(blend_);
     for (int i = 0; i < count_; ++i) {
         const Particle& p = pool_[static_cast<size_t>(i)];
         if (p.size <= 0) continue;
@@ -91,6 +93,7 @@ void ParticleSystemQuad::draw(Renderer& r, const Affine& nodeToWorld, float opac
                           static_cast<uint8_t>(p.color[2] * 255.0f + 0.5f));
         drawTexturedQuad(r, tex, m, Rect(-half, -half, p.size, p.size), texRect, col, opacity * p.color[3]);
     }
+    if (count_ > 0 && !blend_.isNormal()) r.setBlendFunc(BlendFunc());
 }
 
 } // namespace eng

@@ -62,6 +62,7 @@ bool DownloadedPicture::decodePixels(const unsigned char* data, size_t len, cons
     std::vector<unsigned char> rgba(outLen);
     if (int err = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
         return refuse(name, spng_strerror(err));
+    Texture::premultiply(rgba); // off the frame thread, where the worker decodes
     out.width = static_cast<int>(ihdr.width);
     out.height = static_cast<int>(ihdr.height);
     out.rgba = std::move(rgba);

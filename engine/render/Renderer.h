@@ -6,8 +6,13 @@
 // inverted, is not) set. Quads outside the visible area are culled before
 // they reach the backend (stencil shapes and clipped content alike: what
 // lies off screen changes no visible pixel).
+//
+// Images are premultiplied (see BlendFunc) and sampled bilinearly, texel
+// centres at (i + 0.5) / size, clamped at the edges; vertex colours are
+// straight (the backend multiplies the colour by its alpha).
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
+#include "engine/render/BlendFunc.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +43,9 @@ class Renderer {
         (void)imageName;
         drawQuad(nullptr, quad);
     }
+    // Blending of the quads from here on; every frame starts normal.
+    // Backends that only count quads keep the default, which ignores it.
+    virtual void setBlendFunc(const BlendFunc& blend) { (void)blend; }
     virtual void beginStencil(float alphaThreshold) = 0;
     virtual void beginStencilContent(bool inverted) = 0;
     virtual void endStencil() = 0;

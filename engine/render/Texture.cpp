@@ -31,9 +31,20 @@ bool Texture::decode(const unsigned char* data, size_t len, const std::string& n
             out[i] = px[i * 4 + 3];
     } else {
         out.assign(px, px + pixels * 4);
+        premultiply(out);
     }
     stbi_image_free(px);
     return true;
+}
+
+void Texture::premultiply(std::vector<unsigned char>& rgba)
+{
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<unsigned char>((rgba[i + c] * a + 127) / 255);
+    }
 }
 
 RefPtr<Texture> Texture::createWithImageData(const unsigned char* data, size_t len, const std::string& name)

@@ -1,5 +1,7 @@
 #pragma once
-// A decoded RGBA image. Backends upload it lazily and keep their handle in
+// A decoded RGBA image, premultiplied: each colour is already multiplied by
+// its alpha, so linear filtering blends a transparent texel in as nothing
+// rather than as black. Backends upload it lazily and keep their handle in
 // `backendHandle` (released through the deleter they install).
 //
 // Memory: once a backend has uploaded the pixels it calls releasePixels();
@@ -28,14 +30,17 @@ class Texture : public Ref {
     // Decodes the file `name` found through the file search paths; null and
     // a log line when it is missing or does not decode.
     static RefPtr<Texture> createWithFile(const std::string& name);
-    // Raw pixels have no source to decode again: such a texture keeps them.
+    // Raw pixels (premultiplied) have no source to decode again: such a
+    // texture keeps them.
     static RefPtr<Texture> createWithPixels(int w, int h, std::vector<unsigned char> rgba, const std::string& name);
     ~Texture() override;
 
     int getPixelsWide() const { return w_; }
     int getPixelsHigh() const { return h_; }
     Size getContentSize() const { return Size(static_cast<float>(w_), static_cast<float>(h_)); }
-    // The RGBA copy, rows top first; empty while released.
+    // Multiplies straight RGBA pixels by their alpha, in place.
+    static void premultiply(std::vector<unsigned char>& rgba);
+    // The RGBA copy (premultiplied), rows top first; empty while released.
     const std::vector<unsigned char>& getPixels() const { return rgba_; }
     // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row; answers
     // from the alpha mask while the pixels are released.

@@ -166,14 +166,28 @@ eng::Node* Stage::find(const std::string& name) const
     return findShown(Director::getInstance()->getRunningScene(), name);
 }
 
-void Stage::render(int& width, int& height, std::vector<unsigned char>& rgba) const
+float Stage::scaleX() const
+{
+    return Director::getInstance()->getView()->getScaleX();
+}
+
+float Stage::scaleY() const
+{
+    return Director::getInstance()->getView()->getScaleY();
+}
+
+void Stage::draw(eng::Renderer& r) const
 {
     Director* d = Director::getInstance();
-    eng::View* v = d->getView();
-    eng::SoftwareRenderer r(width_, height_, v->getScaleX(), v->getScaleY());
     d->setRenderer(&r);
     d->drawScene();
     d->setRenderer(nullptr);
+}
+
+void Stage::render(int& width, int& height, std::vector<unsigned char>& rgba) const
+{
+    eng::SoftwareRenderer r(width_, height_, scaleX(), scaleY());
+    draw(r);
     width = r.width();
     height = r.height();
     rgba = r.pixels();

@@ -15,6 +15,10 @@ class GameApp;
 class LayerFishHome;
 class LayerFishing;
 
+namespace eng {
+class Renderer;
+}
+
 namespace gallery {
 
 struct ScreenClass;
@@ -51,6 +55,13 @@ class Stage {
 
     // The running scene rendered at the screen's pixel size (row 0 on top).
     void render(int& width, int& height, std::vector<unsigned char>& rgba) const;
+    // The running scene drawn through `r`, whose frame is the screen's
+    // pixel size at scaleX() × scaleY() pixels per design point.
+    void draw(eng::Renderer& r) const;
+    float scaleX() const;
+    float scaleY() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
 
   private:
     int width_, height_;

@@ -32,8 +32,9 @@ void main() {
 }
 )";
 
-// highp where the GPU has it: mediump texture coordinates miss texels of
-// large images under nearest sampling.
+// highp where the GPU has it: mediump texture coordinates land between the
+// wrong texels of large images. Images are premultiplied; the vertex
+// colour is straight and multiplied by its alpha here.
 const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -45,7 +46,7 @@ uniform float u_threshold; // stencil shapes: alpha at or below is no shape
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-    vec4 c = texture2D(u_tex, v_uv) * v_color;
+    vec4 c = texture2D(u_tex, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
     if (c.a <= u_threshold) discard;
     gl_FragColor = c;
 }
@@ -73,10 +74,10 @@ GLuint makeTexture(int w, int h, const unsigned char* rgba)
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    // Nearest, like the software rasteriser; clamped, as GLES2 needs for
-    // sizes that are not powers of two.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Linear, like the software rasteriser, so scaled images stay smooth;
+    // clamped, as GLES2 needs for sizes that are not powers of two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -309,6 +310,7 @@ void GlesRenderer::beginFrame()
     commands_.clear();
     depth_ = 0;
     quads_ = 0;
+    blend_ = BlendFunc();
 }
 
 void GlesRenderer::append(unsigned tex, const Vertex q[4])
@@ -382,6 +384,16 @@ void GlesRenderer::pushStencilState(bool clear)
     commands_.push_back(c);
 }
 
+void GlesRenderer::setBlendFunc(const BlendFunc& blend)
+{
+    if (!alive_ || blend == blend_) return;
+    blend_ = blend;
+    Command c{};
+    c.kind = Command::Blend;
+    c.blend = blend;
+    commands_.push_back(c);
+}
+
 void GlesRenderer::beginStencil(float alphaThreshold)
 {
     if (!alive_) return;
@@ -435,9 +447,8 @@ void GlesRenderer::endFrame()
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
-    // Straight alpha over the frame; the frame's alpha adds up like the
-    // software rasteriser's.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Premultiplied colour over the frame, like the software rasteriser.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
     glClearColor(0, 0, 0, 1);
@@ -454,6 +465,10 @@ void GlesRenderer::endFrame()
 
     GLuint bound = 0;
     for (const Command& c : commands_) {
+        if (c.kind == Command::Blend) {
+            glBlendFunc(static_cast<GLenum>(c.blend.src), static_cast<GLenum>(c.blend.dst));
+            continue;
+        }
         if (c.kind == Command::Stencil) {
             if (c.testing)
                 glEnable(GL_STENCIL_TEST);

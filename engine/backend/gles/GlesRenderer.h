@@ -1,7 +1,8 @@
 #pragma once
 // The renderer of the OpenGL ES 2 drawing path (Android's, and the desktop's
 // with --renderer gles). One shader program draws every quad: textured,
-// tinted by the vertex colour, straight alpha (as our decoder gives it).
+// tinted by the vertex colour, premultiplied alpha (as our decoder gives
+// it), filtered linearly.
 // A frame is recorded first — quads into one vertex array, batched while
 // they share a texture, clipping steps between them — and replayed at
 // endFrame after one upload into one vertex buffer; the arrays keep their
@@ -55,6 +56,7 @@ class GlesRenderer : public Renderer {
     void beginFrame() override;
     void drawQuad(Texture* texture, const Vertex quad[4]) override;
     void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
+    void setBlendFunc(const BlendFunc& blend) override;
     void beginStencil(float alphaThreshold) override;
     void beginStencilContent(bool inverted) override;
     void endStencil() override;
@@ -75,7 +77,7 @@ class GlesRenderer : public Renderer {
     struct Handle;
     // One step of the recorded frame.
     struct Command {
-        enum Kind : unsigned char { Draw, Stencil } kind;
+        enum Kind : unsigned char { Draw, Stencil, Blend } kind;
         unsigned tex; // Draw: GL texture
         int first;    // Draw: first quad
         int count;    // Draw: quads
@@ -85,6 +87,7 @@ class GlesRenderer : public Renderer {
         bool clear;   // writing: clear this level's bit first
         unsigned char bit, ref, mask;
         float threshold; // shader discard limit, < 0: keep every pixel
+        BlendFunc blend; // Blend: the pair from here on
     };
     struct Level {
         float threshold = 1;
@@ -124,6 +127,7 @@ class GlesRenderer : public Renderer {
     std::vector<unsigned char> block_;
     int batches_ = 0, quads_ = 0;
     bool depthWarned_ = false;
+    BlendFunc blend_; // while recording
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // A renderer that rasterises the scene into an RGBA pixel buffer on the CPU,
-// with stencil masks for ClippingNode (nested levels combine). It needs no display, so the
+// with stencil masks for ClippingNode (nested levels combine), bilinear
+// sampling and the blend pairs of BlendFunc, as the GPU backends draw. It needs no display, so the
 // headless program (and CI) can take screenshots; the desktop program also
 // falls back to it when no accelerated renderer exists. It counts the quads
 // it was given, which tests read.
@@ -21,6 +22,7 @@ class SoftwareRenderer : public Renderer {
     void beginFrame() override;
     void drawQuad(Texture* texture, const Vertex quad[4]) override;
     void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
+    void setBlendFunc(const BlendFunc& blend) override;
     void beginStencil(float alphaThreshold) override;
     void beginStencilContent(bool inverted) override;
     void endStencil() override;
@@ -28,7 +30,8 @@ class SoftwareRenderer : public Renderer {
 
     int width() const { return w_; }
     int height() const { return h_; }
-    // Row 0 is the top row, 4 bytes per pixel, straight (not premultiplied) alpha.
+    // Row 0 is the top row, 4 bytes per pixel; the frame starts opaque, so
+    // the colours are those shown.
     const std::vector<unsigned char>& pixels() const { return rgba_; }
     // Quads drawn since the last beginFrame (stencil shapes included).
     int quadCount() const { return quads_; }
@@ -50,6 +53,7 @@ class SoftwareRenderer : public Renderer {
     std::vector<Level> levels_;
     int depth_ = 0;
     int quads_ = 0;
+    BlendFunc blend_;
 };
 
 } // namespace eng

@@ -17,6 +17,58 @@ struct SdlRenderer::Handle {
 
 namespace {
 
+SDL_BlendFactor sdlFactor(BlendFactor f)
+{
+    switch (f) {
+    case BlendFactor::Zero:
+        return SDL_BLENDFACTOR_ZERO;
+    case BlendFactor::One:
+        return SDL_BLENDFACTOR_ONE;
+    case BlendFactor::SrcColor:
+        return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstAlpha:
+        return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DstColor:
+        return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFactor::OneMinusDstColor:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+// Straight colour again, for a renderer that cannot blend premultiplied.
+void unpremultiply(const unsigned char* px, size_t bytes, std::vector<unsigned char>& out)
+{
+    out.assign(px, px + bytes);
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        const unsigned a = out[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c)
+            out[i + c] = a ? static_cast<unsigned char>(std::min(255u, (out[i + c] * 255u + a / 2) / a)) : 0;
+    }
+}
+
+SDL_BlendMode sdlMode(const BlendFunc& b)
+{
+    return SDL_ComposeCustomBlendMode(sdlFactor(b.src), sdlFactor(b.dst), SDL_BLENDOPERATION_ADD, sdlFactor(b.src),
+                                      sdlFactor(b.dst), SDL_BLENDOPERATION_ADD);
+}
+
+// Premultiplied images, sampled linearly.
+void prepare(SDL_Texture* t, SDL_BlendMode mode)
+{
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+}
+
 // Pages of 2048 (or what the renderer allows): a screen's images fit on
 // one or two.
 int atlasPageSize(SDL_Renderer* sdl)
@@ -38,10 +90,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : sdl_(renderer), atlas_(atlasP
     cutMode_ =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    // Content drawn over transparent black ends up premultiplied.
-    premulMode_ =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // Images are premultiplied, and so is content drawn over transparent
+    // black (a clipping level's target).
+    premulMode_ = sdlMode(BlendFunc());
     verts_.reserve(4096);
     indices_.reserve(6144);
 
@@ -52,6 +103,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : sdl_(renderer), atlas_(atlasP
             px[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFF000000u : 0xFFFF00FFu;
     checker_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
     if (checker_) SDL_UpdateTexture(checker_, nullptr, px.data(), 64 * 4);
+    // SDL's own software renderer has no custom blend modes: it gets straight
+    // images and its fixed modes (normal and additive only).
+    premultiplied_ = checker_ && SDL_SetTextureBlendMode(checker_, premulMode_) == 0;
+    if (!premultiplied_) premulMode_ = SDL_BLENDMODE_BLEND;
+    mode_ = premulMode_;
 }
 
 SdlRenderer::~SdlRenderer()
@@ -117,8 +173,9 @@ SdlRenderer::Handle* SdlRenderer::handleFor(Texture* t)
             h->tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
                                        t->getPixelsHigh());
             if (h->tex) {
-                SDL_UpdateTexture(h->tex, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
-                SDL_SetTextureBlendMode(h->tex, SDL_BLENDMODE_BLEND);
+                SDL_UpdateTexture(h->tex, nullptr, uploadable(t->getPixels().data(), t->getPixels().size()),
+                                  t->getPixelsWide() * 4);
+                prepare(h->tex, premulMode_);
             }
         }
         if (h->tex) t->releasePixels(); // the GPU holds them now
@@ -141,10 +198,10 @@ bool SdlRenderer::uploadToAtlas(Handle* h)
     if (!page) {
         page = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_.pageSize(),
                                  atlas_.pageSize());
-        if (page) SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+        if (page) prepare(page, premulMode_);
     }
     const int pad = TextureAtlas::kPadding;
-    TextureAtlas::padded(t->getPixels().data(), slot.w, slot.h, block_);
+    TextureAtlas::padded(uploadable(t->getPixels().data(), t->getPixels().size()), slot.w, slot.h, block_);
     SDL_Rect at{slot.x - pad, slot.y - pad, slot.w + 2 * pad, slot.h + 2 * pad};
     if (!page || SDL_UpdateTexture(page, &at, block_.data(), at.w * 4) != 0) {
         atlas_.release(slot); // a texture of its own then
@@ -176,13 +233,16 @@ SDL_Texture* SdlRenderer::maskFor(Texture* t, float threshold)
     std::vector<unsigned char> px(static_cast<size_t>(tw) * th * 4, 255);
     auto limit = static_cast<unsigned char>(std::clamp(threshold, 0.0f, 1.0f) * 255.0f);
     for (int row = 0; row < th; ++row)
-        for (int x = 0; x < tw; ++x)
-            px[(static_cast<size_t>(row) * tw + x) * 4 + 3] = t->alphaAt(x, th - 1 - row) > limit ? 255 : 0;
+        for (int x = 0; x < tw; ++x) {
+            // Premultiplied white or nothing.
+            unsigned char* p = &px[(static_cast<size_t>(row) * tw + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = t->alphaAt(x, th - 1 - row) > limit ? 255 : 0;
+        }
     h->mask = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
                                 t->getPixelsHigh());
     if (h->mask) {
         SDL_UpdateTexture(h->mask, nullptr, px.data(), t->getPixelsWide() * 4);
-        SDL_SetTextureBlendMode(h->mask, SDL_BLENDMODE_BLEND);
+        prepare(h->mask, premulMode_);
     }
     h->maskThreshold = threshold;
     return h->mask;
@@ -211,6 +271,7 @@ void SdlRenderer::beginFrame()
     batches_ = 0;
     quads_ = 0;
     depth_ = 0;
+    mode_ = premulMode_;
     frameInWindow_ = toWindow_;
     int tw = w_, th = h_;
     if (frameInWindow_) {
@@ -244,8 +305,10 @@ void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
     int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) {
         const Vertex& v = q[i];
+        // Premultiplied, like the images.
+        auto pm = [&](uint8_t c) { return premultiplied_ ? static_cast<uint8_t>((c * v.color.a + 127) / 255) : c; };
         verts_.push_back({{v.x * sx_ * kx_, (static_cast<float>(h_) - v.y * sy_) * ky_},
-                          {v.color.r, v.color.g, v.color.b, v.color.a},
+                          {pm(v.color.r), pm(v.color.g), pm(v.color.b), v.color.a},
                           {v.u, v.v}});
     }
     // bottom left, bottom right, top left, top right → two triangles
@@ -257,8 +320,12 @@ void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
 void SdlRenderer::flush()
 {
     if (verts_.empty()) return;
-    // Untextured geometry blends with the renderer's draw mode.
-    if (!batchTex_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    // Untextured geometry blends with the renderer's draw mode, textured
+    // with the texture's (pages are shared by quads of every blend).
+    if (!batchTex_)
+        SDL_SetRenderDrawBlendMode(sdl_, mode_);
+    else
+        SDL_SetTextureBlendMode(batchTex_, mode_);
     SDL_RenderGeometry(sdl_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++batches_;
@@ -308,6 +375,29 @@ SDL_Texture* SdlRenderer::currentTarget()
     return frameInWindow_ ? nullptr : frame_;
 }
 
+const unsigned char* SdlRenderer::uploadable(const unsigned char* px, size_t bytes)
+{
+    if (premultiplied_) return px;
+    unpremultiply(px, bytes, straight_);
+    return straight_.data();
+}
+
+void SdlRenderer::setBlendFunc(const BlendFunc& blend)
+{
+    SDL_BlendMode mode = sdlMode(blend);
+    if (!premultiplied_) {
+        const bool additive = blend.dst == BlendFactor::One && blend.src == BlendFactor::One;
+        if (!additive && !blend.isNormal() && !blendWarned_) {
+            log("render: this SDL renderer lacks custom blend modes; blending normally");
+            blendWarned_ = true;
+        }
+        mode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    }
+    if (mode == mode_) return;
+    flush();
+    mode_ = mode;
+}
+
 void SdlRenderer::beginStencil(float alphaThreshold)
 {
     flush();
@@ -346,6 +436,8 @@ void SdlRenderer::endStencil()
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
     SDL_RenderClear(sdl_);
     const bool anyPixel = l.threshold >= 1.0f;
+    const SDL_BlendMode contentMode = mode_;
+    mode_ = premulMode_;
     for (StencilQuad& s : l.quads) {
         SDL_Texture* m = nullptr;
         if (s.tex && s.tex->getPixelsWide() > 0 && !anyPixel)
@@ -357,6 +449,7 @@ void SdlRenderer::endStencil()
         append(m, s.q);
     }
     flush();
+    mode_ = contentMode;
 
     bool ok = l.content && l.mask && SDL_SetTextureBlendMode(l.mask, l.inverted ? cutMode_ : keepMode_) == 0 &&
               SDL_SetTextureBlendMode(l.content, premulMode_) == 0;

@@ -46,6 +46,7 @@ class SdlRenderer : public Renderer {
     void beginFrame() override;
     void drawQuad(Texture* texture, const Vertex quad[4]) override;
     void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
+    void setBlendFunc(const BlendFunc& blend) override;
     void beginStencil(float alphaThreshold) override;
     void beginStencilContent(bool inverted) override;
     void endStencil() override;
@@ -79,6 +80,9 @@ class SdlRenderer : public Renderer {
     void append(SDL_Texture* tex, const Vertex q[4]);
     void flush();
     void forget(Handle* h);
+    // The pixels as this SDL renderer blends them (straight without custom
+    // blend modes).
+    const unsigned char* uploadable(const unsigned char* px, size_t bytes);
 
     SDL_Renderer* sdl_;
     int w_ = 1, h_ = 1;
@@ -112,6 +116,9 @@ class SdlRenderer : public Renderer {
     std::vector<Level> levels_;
     int depth_ = 0;
     SDL_BlendMode keepMode_, cutMode_, premulMode_;
+    SDL_BlendMode mode_;        // of the quads being batched
+    bool premultiplied_ = true; // false: no custom blend modes
+    std::vector<unsigned char> straight_;
     bool blendWarned_ = false;
     int batches_ = 0;
     int quads_ = 0;

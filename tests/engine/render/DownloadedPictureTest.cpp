@@ -76,8 +76,11 @@ TEST(DownloadedPicture, DecodesAPngToRgba)
     EXPECT_EQ(t->getPixelsWide(), 3);
     EXPECT_EQ(t->getPixelsHigh(), 2);
     ASSERT_EQ(t->getPixels().size(), 24u);
-    for (size_t i = 0; i < 24; ++i)
-        EXPECT_EQ(t->getPixels()[i], static_cast<unsigned char>(i * 7));
+    // Premultiplied: each colour times its pixel's alpha.
+    for (size_t i = 0; i < 24; ++i) {
+        const unsigned alpha = (i | 3) * 7, value = i * 7;
+        EXPECT_EQ(t->getPixels()[i], i % 4 == 3 ? value : (value * alpha + 127) / 255) << i;
+    }
     EXPECT_TRUE(log.lines.empty());
 }
 

@@ -31,6 +31,13 @@ std::vector<unsigned char> image()
     return px;
 }
 
+// What the decoder makes of straight pixels.
+std::vector<unsigned char> premultiplied(std::vector<unsigned char> px)
+{
+    Texture::premultiply(px);
+    return px;
+}
+
 struct TextureTest : ::testing::Test {
     void SetUp() override
     {
@@ -56,7 +63,7 @@ TEST_F(TextureTest, ReleasedPixelsKeepAlphaAndReloadFromTheFile)
     Texture* t = TextureCache::getInstance()->addImage(file);
     ASSERT_NE(t, nullptr);
     const std::vector<unsigned char> before = t->getPixels();
-    ASSERT_EQ(before, image());
+    ASSERT_EQ(before, premultiplied(image()));
 
     t->releasePixels();
     EXPECT_FALSE(t->hasPixels());
@@ -142,7 +149,7 @@ TEST_F(TextureMemoryTest, ReleasedPixelsKeepAlphaAndComeBackFromTheSource)
     RefPtr<Texture> fromBytes = Texture::createWithImageData(bytes.data(), bytes.size(), "pic");
     for (Texture* t : {fromFile.get(), fromBytes.get()}) {
         ASSERT_TRUE(t);
-        ASSERT_EQ(t->getPixels(), testPixels());
+        ASSERT_EQ(t->getPixels(), premultiplied(testPixels()));
         std::vector<unsigned char> alphaBefore;
         for (int y = -1; y <= 3; ++y)
             for (int x = -1; x <= 5; ++x)
@@ -162,7 +169,7 @@ TEST_F(TextureMemoryTest, ReleasedPixelsKeepAlphaAndComeBackFromTheSource)
 
         ASSERT_TRUE(t->reloadPixels());
         EXPECT_TRUE(t->hasPixels());
-        EXPECT_EQ(t->getPixels(), testPixels());
+        EXPECT_EQ(t->getPixels(), premultiplied(testPixels()));
     }
 }
 
@@ -215,7 +222,7 @@ TEST_F(TextureMemoryTest, CacheWithoutPixelsLoadsAlphaMasksOnly)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(t->alphaAt(x, y), full->alphaAt(x, y)) << x << "," << y;
     ASSERT_TRUE(t->reloadPixels());
-    EXPECT_EQ(t->getPixels(), testPixels());
+    EXPECT_EQ(t->getPixels(), premultiplied(testPixels()));
     cache->removeAll();
 }
 

@@ -177,6 +177,43 @@ TEST_F(RendererTest, TransformsOpacityAndZOrderAgreeInBothRenderers)
     }
 }
 
+namespace {
+// A sprite that adds its light to the frame, as sparkles do.
+struct GlowingSprite : Sprite {
+    void draw(Renderer& r, const Affine& m, float opacity) override
+    {
+        r.setBlendFunc(BlendFunc{BlendFactor::One, BlendFactor::One});
+        Sprite::draw(r, m, opacity);
+        r.setBlendFunc(BlendFunc());
+    }
+};
+} // namespace
+
+TEST_F(RendererTest, AdditiveQuadsBrightenInEveryRenderer)
+{
+    auto grey = solid(4, 4, Color4B(100, 100, 100, 255));
+    add(grey.get(), {50, 50})->setScale(25);
+    auto orange = solid(4, 4, Color4B(200, 50, 0, 255));
+    RefPtr<GlowingSprite> glow(new GlowingSprite());
+    glow->setTexture(orange.get());
+    glow->setPosition(50, 50);
+    glow->setScale(5);
+    glow->setOpacity(128);
+    scene->addChild(glow.get());
+    // A normal quad after it blends normally again.
+    add(orange.get(), {80, 80})->setScale(2);
+
+    std::vector<std::pair<const char*, std::vector<unsigned char>>> results = {{"software", software()},
+                                                                               {"sdl software", sdl()}};
+    if (auto px = gpu(); !px.empty()) results.emplace_back("sdl gpu", px);
+    for (auto& [name, px] : results) {
+        SCOPED_TRACE(name);
+        expectNear(at(px, 50, 50), {200, 125, 100}, "grey plus half the orange");
+        expectNear(at(px, 20, 20), {100, 100, 100}, "the floor beside it");
+        expectNear(at(px, 80, 80), {200, 50, 0}, "a normal quad after it");
+    }
+}
+
 TEST_F(RendererTest, InvertedClippingCutsAHoleInTheMask)
 {
     // The tutorial's spotlight: a dark layer everywhere except a round hole.

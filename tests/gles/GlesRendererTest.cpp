@@ -1,6 +1,7 @@
 // The GLES2 renderer draws what the software rasteriser draws: sprites
-// rotated, scaled, mirrored, tinted and faded, z-order, straight alpha,
-// and clipping nested several levels deep, inverted or not.
+// rotated, scaled, mirrored, tinted and faded, z-order, premultiplied
+// alpha filtered linearly, the blend pairs of particle files, and clipping
+// nested several levels deep, inverted or not.
 #include "GlesTestSupport.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ClippingNode.h"
@@ -29,6 +30,7 @@ RefPtr<Texture> gradient(int w, int h)
             p[2] = static_cast<unsigned char>((x * 37 + y * 91) % 256);
             p[3] = static_cast<unsigned char>(255 - 255 * x / (w - 1));
         }
+    Texture::premultiply(px);
     return Texture::createWithPixels(w, h, px, "gradient");
 }
 
@@ -41,6 +43,7 @@ RefPtr<Texture> solid(Color4B c, int w = 4, int h = 4)
         px[i + 2] = c.b;
         px[i + 3] = c.a;
     }
+    Texture::premultiply(px);
     return Texture::createWithPixels(w, h, px, "solid");
 }
 
@@ -55,8 +58,20 @@ RefPtr<Texture> disc(int size)
             float a = std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f);
             px[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<unsigned char>(a * 255);
         }
+    Texture::premultiply(px);
     return Texture::createWithPixels(size, size, px, "disc");
 }
+
+// A sprite drawn with a blend pair of its own.
+struct BlendedSprite : Sprite {
+    BlendFunc blend;
+    void draw(Renderer& r, const Affine& m, float opacity) override
+    {
+        r.setBlendFunc(blend);
+        Sprite::draw(r, m, opacity);
+        r.setBlendFunc(BlendFunc());
+    }
+};
 
 struct Scenes {
     std::vector<RefPtr<Texture>> keep;
@@ -105,6 +120,31 @@ struct Scenes {
         veil->setColor(Color3B(90, 200, 255));
         veil->setOpacity(128);
         root->addChild(veil.get(), 10);
+    }
+
+    // Each blend pair a particle file may name, over a gradient.
+    void blending(Scene* root)
+    {
+        add(root, tex(gradient(20, 20)), {100, 100})->setScale(10);
+        const BlendFunc pairs[] = {
+            {BlendFactor::One, BlendFactor::One},
+            {BlendFactor::DstColor, BlendFactor::Zero},
+            {BlendFactor::One, BlendFactor::OneMinusSrcColor},
+            {BlendFactor::OneMinusDstColor, BlendFactor::One},
+            {BlendFactor::DstAlpha, BlendFactor::OneMinusSrcAlpha},
+            {BlendFactor::SrcColor, BlendFactor::OneMinusDstAlpha},
+        };
+        Texture* dot = tex(disc(32));
+        for (size_t i = 0; i < std::size(pairs); ++i) {
+            RefPtr<BlendedSprite> s(new BlendedSprite());
+            s->setTexture(dot);
+            s->blend = pairs[i];
+            s->setColor(Color3B(255, 180, 60));
+            s->setOpacity(200);
+            s->setScale(1.5f);
+            s->setPosition(40.0f + 60.0f * static_cast<float>(i % 3), 60.0f + 80.0f * static_cast<float>(i / 3));
+            root->addChild(s.get());
+        }
     }
 
     // Three clipping levels, the middle one inverted, then a sibling clip
@@ -178,6 +218,8 @@ TEST_F(GlesRendererTest, DrawsWhatTheSoftwareRasteriserDraws)
         {"transforms_scaled", &Scenes::transforms, 300, 300, 1.5f},
         {"nested_clipping", &Scenes::nestedClipping, 200, 200, 1.0f},
         {"nested_clipping_scaled", &Scenes::nestedClipping, 140, 140, 0.7f},
+        {"blending", &Scenes::blending, 200, 200, 1.0f},
+        {"blending_scaled", &Scenes::blending, 300, 300, 1.5f},
     };
     ASSERT_NO_FATAL_FAILURE(open(300, 300));
     for (const Case& c : cases) {

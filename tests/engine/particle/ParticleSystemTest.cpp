@@ -27,12 +27,15 @@ std::string fixture(const char* name)
 struct QuadCounter : Renderer {
     int quads = 0;
     Texture* lastTexture = nullptr;
+    BlendFunc blend, quadBlend; // now, and of the last quad
     void beginFrame() override { quads = 0; }
     void drawQuad(Texture* t, const Vertex*) override
     {
         ++quads;
         lastTexture = t;
+        quadBlend = blend;
     }
+    void setBlendFunc(const BlendFunc& b) override { blend = b; }
     void beginStencil(float) override {}
     void beginStencilContent(bool) override {}
     void endStencil() override {}
@@ -84,6 +87,9 @@ TEST_F(ParticleSystemTest, ReadsTheDesignerKeysAndTheTextureBesideTheFile)
     EXPECT_GT(ps->getParticleCount(), 0);
     EXPECT_EQ(r.quads, ps->getParticleCount());
     EXPECT_EQ(r.lastTexture, ps->getTexture());
+    // The file's 770/1 glows: its quads add up, and what follows is normal.
+    EXPECT_EQ(r.quadBlend, (BlendFunc{BlendFactor::One, BlendFactor::One}));
+    EXPECT_TRUE(r.blend.isNormal());
 }
 
 TEST_F(ParticleSystemTest, BadOrMissingFilesYieldNullAndOneLogLine)

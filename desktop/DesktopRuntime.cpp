@@ -236,15 +236,18 @@ bool DesktopRuntime::openSdlWindow()
 {
     window_ = GameWindow::open(opt_, folders_.state);
     if (!window_) return false;
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Presents wait for the display's refresh (no tearing), unless told not to.
+    const Uint32 vsync = opt_.noVsync ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!sdl_) {
         std::fprintf(stderr, "hookly: cannot create a renderer (%s)\n", SDL_GetError());
         return false;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_, &info);
-    eng::logAt(eng::LogLevel::Info, "render: SDL renderer '%s'", info.name);
+    eng::logAt(eng::LogLevel::Info, "render: SDL renderer '%s' (vsync %s)", info.name,
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off");
     // Without a GPU backend, our own rasteriser gives correct clipping and
     // is uploaded to the window once per presented frame.
     if (std::string(info.name) == "software") {
@@ -278,7 +281,7 @@ bool DesktopRuntime::openGlesWindow(bool orSdl)
         window_ = GameWindow::open(opt_, folders_.state, flags);
         if (!window_) return false; // no display: SDL_Renderer would have none either
         gles_ = std::make_unique<GlesWindow>();
-        if (gles_->open(window_, error)) {
+        if (gles_->open(window_, !opt_.noVsync, error)) {
             Director::getInstance()->setRenderer(gles_->renderer());
             return true;
         }
@@ -410,7 +413,10 @@ void DesktopRuntime::runFrames(long long n)
             Director::getInstance()->drawScene();
             present();
         }
-        std::this_thread::sleep_for(std::chrono::duration<double>(stepper.untilNext()));
+        // Drawing, and waiting for the display with vsync, count towards
+        // the next step: sleeping the whole step again would miss a refresh.
+        const double spent = std::chrono::duration<double>(clk::now() - now).count();
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, stepper.untilNext() - spent)));
     }
 }
 

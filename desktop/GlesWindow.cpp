@@ -30,7 +30,7 @@ GlesWindow::~GlesWindow()
     if (context_) SDL_GL_DeleteContext(context_);
 }
 
-bool GlesWindow::open(SDL_Window* window, std::string& error)
+bool GlesWindow::open(SDL_Window* window, bool vsync, std::string& error)
 {
     window_ = window;
     context_ = SDL_GL_CreateContext(window);
@@ -38,12 +38,15 @@ bool GlesWindow::open(SDL_Window* window, std::string& error)
         error = SDL_GetError();
         return false;
     }
-    // The frame loop paces itself, like the SDL_Renderer path.
-    SDL_GL_SetSwapInterval(0);
+    // With the display's refresh: no tearing, no frames nobody sees. The
+    // frame loop still decides how many steps each frame runs.
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
+        eng::log("render: no vsync on this GL context (%s)", SDL_GetError());
     int stencil = 0, depth = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    eng::logAt(eng::LogLevel::Info, "render: GLES2 renderer (depth %d, stencil %d)", depth, stencil);
+    eng::logAt(eng::LogLevel::Info, "render: GLES2 renderer (depth %d, stencil %d, vsync %s)", depth, stencil,
+               SDL_GL_GetSwapInterval() != 0 ? "on" : "off");
     renderer_ = std::make_unique<eng::GlesRenderer>();
     if (!renderer_->isReady()) {
         error = "the GLES2 shader did not build";

@@ -24,7 +24,7 @@ class GlesWindow {
     GlesWindow& operator=(const GlesWindow&) = delete;
 
     // A current context on `window` (not owned) and a renderer on it.
-    bool open(SDL_Window* window, std::string& error);
+    bool open(SDL_Window* window, bool vsync, std::string& error);
     eng::GlesRenderer* renderer() { return renderer_.get(); }
 
     // Frame of w × h pixels, fitted (letterboxed) into the window's

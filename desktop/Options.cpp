@@ -95,6 +95,7 @@ const std::map<std::string, bool Options::*>& switchFlags()
         {"--headless", &Options::headless},
         {"--net", &Options::net},
         {"--fullscreen", &Options::fullscreen},
+        {"--no-vsync", &Options::noVsync},
     };
     return table;
 }
@@ -125,6 +126,7 @@ const char* usageText()
            "  -V, --version          print the version\n"
            "  --headless             no window, no audio device\n"
            "  --fullscreen           start fullscreen (F11 toggles)\n"
+           "  --no-vsync             present frames without waiting for the display (for benchmarks)\n"
            "  --net                  with --headless: use the network (HOOKLY_CONFIG_URL sets the config server)\n"
            "  --res DIR              resources: a folder, or a zip archive and a folder in it\n"
            "                         (ARCHIVE.zip/assets/res; default: found beside the program)\n"

@@ -5,9 +5,10 @@
 struct Options {
     bool headless = false;
     bool fullscreen = false;
-    bool net = false;    // headless runs use the network (otherwise the offline recorder)
-    std::string resDir;  // empty: found beside the program (see ResourceLocator)
-    std::string saveDir; // empty: the XDG folders, or a temporary one headless (PlayerFolders)
+    bool noVsync = false; // present at once rather than with the display (benchmarks)
+    bool net = false;     // headless runs use the network (otherwise the offline recorder)
+    std::string resDir;   // empty: found beside the program (see ResourceLocator)
+    std::string saveDir;  // empty: the XDG folders, or a temporary one headless (PlayerFolders)
     int windowW = 450, windowH = 800;
     bool hasWindowSize = false;   // --window given (otherwise the remembered size wins)
     int screenW = 0, screenH = 0; // 0: the window size

@@ -348,21 +348,81 @@ TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsDesktopFilesAndUninst
     EXPECT_EQ(left, std::vector<std::string>{});
 }
 
-TEST_F(Program, TheReadmesPictureScriptStillReachesTheRound)
+// The README's picture command: its words, continuation lines joined and
+// double quotes removed; empty when the README no longer has it.
+std::vector<std::string> readmePictureCommand()
 {
-    // The README's command, run where its relative output path is writable.
+    const std::string readme = slurp(std::string(HOOKLY_TEST_DATA) + "/../README.md");
+    const std::string start = "```sh\nbuild/release/desktop/hookly --headless";
+    size_t at = readme.find(start), end = at == std::string::npos ? at : readme.find("```", at + 3);
+    if (end == std::string::npos) return {};
+    std::string text = readme.substr(at + 6, end - at - 6);
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\n')) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+// The README's command draws the README's picture: the committed
+// docs/screenshot.png is what the current game draws, pixel for pixel.
+// After a change that alters it, draw it again with that command.
+TEST_F(Program, TheReadmesPictureIsWhatItsScriptDraws)
+{
+    std::vector<std::string> args = readmePictureCommand();
+    ASSERT_GT(args.size(), 3u) << "the README lost its picture command";
+    args[0] = exe_;
+    for (std::string& a : args)
+        if (a == "$(mktemp -d)") a = p("save");
+    args.push_back("--res");
+    args.push_back(HOOKLY_RES_DIR);
+    // Run where the script's relative paths lead into this test's folder.
     fs::create_directories(dir_ / "docs");
+    fs::copy_file(std::string(HOOKLY_TEST_DATA) + "/../docs/screenshot.txt", dir_ / "docs/screenshot.txt");
     fs::path cwd = fs::current_path();
     fs::current_path(dir_);
-    Result r = runProgram({exe_, "--headless", "--save-dir", p("save"), "--seed", "3", "--clock", "2026-01-01 09:00:00",
-                           "--screen", "360x640", "--script", std::string(HOOKLY_TEST_DATA) + "/../docs/screenshot.txt",
-                           "--log-level=info"},
-                          dir_);
+    Result r = runProgram(args, dir_);
     fs::current_path(cwd);
     ASSERT_EQ(r.code, 0) << r.output;
     int w = 0;
     EXPECT_GT(distinctColours(p("docs/screenshot.png"), &w), 4);
     EXPECT_EQ(w, 360);
+
+    auto decode = [](const std::string& path) {
+        std::string bytes = slurp(path);
+        return eng::Texture::createWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                 path);
+    };
+    auto drawn = decode(p("docs/screenshot.png"));
+    auto committed = decode(std::string(HOOKLY_TEST_DATA) + "/../docs/screenshot.png");
+    ASSERT_TRUE(drawn && committed);
+    ASSERT_EQ(committed->getPixelsWide(), drawn->getPixelsWide());
+    ASSERT_EQ(committed->getPixelsHigh(), drawn->getPixelsHigh());
+    const auto &a = drawn->getPixels(), &b = committed->getPixels();
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        differ += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    EXPECT_EQ(differ, 0u) << "docs/screenshot.png is stale: draw it again with the README's command";
 }
 
 TEST_F(Program, RefusesToRunInvisiblyWithoutHeadless)

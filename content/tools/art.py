@@ -437,6 +437,10 @@ def jobs(t):
     for name, color, label, icon in big:
         ic = icons.video(50, 46, 44) if icon == "video" else None
         add("ui/btn_%s.png" % name, button_svg(280, 92, color, label, ic, 36, 72))
+    # The shop page's two offers side by side: the same buttons drawn at the
+    # size they show there (a press bounces a button to scale 1).
+    for name, color, label in (("lives", "#ff4d6d", "+10"), ("coins", "#ffb300", "+50K")):
+        add("ui/btn_%s_shop.png" % name, button_svg(238, 78, color, label, icons.video(42, 39, 37), 31, 61))
     for i in range(5):
         add("fish_home/btItem%d_1.png" % (i + 1), tab_svg(i, True))
         add("fish_home/btItem%d_2.png" % (i + 1), tab_svg(i, False))

@@ -276,8 +276,8 @@ def docs(t):
         spr("Sprite_lives", "ui/offer_lives.png", (200, 770)),
         spr("Sprite_coins", "ui/offer_coins.png", (520, 770)),
         spr("", "ui/text_store.png", (360, 940)),
-        btn("Button_0", "ui/btn_lives.png", (200, 590), scale=0.85),
-        btn("Button_1", "ui/btn_coins.png", (520, 590), scale=0.85)]),
+        btn("Button_0", "ui/btn_lives_shop.png", (200, 590)),
+        btn("Button_1", "ui/btn_coins_shop.png", (520, 590))]),
         tl(90, [pulse("Sprite_lives", 90, 1.0, 1.06), pulse("Sprite_coins", 90, 1.06, 1.0)]))
     for name, key, offer, b in (("Scene_Store_Power", "power", "offer_lives", "btn_lives"),
                                 ("Scene_Store_Gold", "gold", "offer_coins", "btn_coins")):

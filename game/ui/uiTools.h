@@ -26,8 +26,8 @@ class uiTools {
     static void uiOpenEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
     // Scale to (scaleX, scaleY) over duration (sine in), then onDone(node).
     static void uiExitEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
-    // Scale set to (scaleX, scaleY) times the button's resting scale, then
-    // back to the resting scale over duration (bounce out).
+    // Scale set to (scaleX, scaleY), then to 1 over duration (bounce out);
+    // onDone(node) afterwards when set.
     static void uiButtonPressedEffect(eng::Node* node, NodeCallback onDone, float duration, float scaleX, float scaleY);
     // Scale to base × factor over duration, then back to base over duration.
     static void NodeJumpAction(eng::Node* node, float duration, float factor, float base);

@@ -96,22 +96,23 @@ TEST_F(UiToolkitTest, EffectsEndAtTheirScaleAndCallBack)
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
 }
 
-// A press bounces a button back to the scale it rests at, also when it is
-// pressed again mid-bounce.
-TEST_F(UiToolkitTest, PressEffectReturnsToTheRestingScale)
+// A press bounces a button from 0.9 to 1.0, also when it is pressed again
+// mid-bounce (the bounce starts again and ends 0.3 s after that press).
+TEST_F(UiToolkitTest, PressEffectBouncesBackToOne)
 {
-    for (float rest : {1.0f, 0.85f}) {
-        auto node = eng::Node::create();
-        node->setScale(rest);
-        scene->addChild(node.get());
-        uiTools::uiButtonPressedEffect(node.get(), {}, 0.3f, 0.9f, 0.9f);
-        EXPECT_FLOAT_EQ(node->getScaleX(), rest * 0.9f);
-        step(8);
-        uiTools::uiButtonPressedEffect(node.get(), {}, 0.3f, 0.9f, 0.9f);
-        step(19);
-        EXPECT_FLOAT_EQ(node->getScaleX(), rest) << rest;
-        EXPECT_FLOAT_EQ(node->getScaleY(), rest) << rest;
-    }
+    auto node = eng::Node::create();
+    scene->addChild(node.get());
+    uiTools::uiButtonPressedEffect(node.get(), {}, 0.3f, 0.9f, 0.9f);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 0.9f);
+    step(8);
+    uiTools::uiButtonPressedEffect(node.get(), {}, 0.3f, 0.9f, 0.9f);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 0.9f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    step(17);
+    EXPECT_LT(node->getScaleX(), 1.0f);
+    step(2);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(node->getScaleY(), 1.0f);
 }
 
 TEST_F(UiToolkitTest, SeekNodeIsDepthFirstRootFirst)

@@ -40,9 +40,9 @@ class GlesSurface : public SurfaceRenderer {
             gles_ = std::make_unique<eng::GlesRenderer>();
             return;
         }
-        // Whatever the old context held is gone with it.
-        gles_->contextLost();
-        gles_->contextRestored();
+        // A new surface on the same context keeps its objects; a new context
+        // gets them again.
+        gles_->surfaceCreated();
     }
     void surfaceChanged(const SurfaceFit& fit, int surfaceH, float sx, float sy) override
     {

@@ -83,6 +83,23 @@ TEST_F(GlesFishingTest, RoundFrameMatchesTheSoftwareRasteriser)
     expectSame(soft(), s, "software after release", 0);
 }
 
+// The host's surface-created call: on the context that still holds the
+// renderer's objects they are kept; on a new context they are made again.
+TEST_F(GlesFishingTest, SurfaceCreatedKeepsLiveObjectsAndRebuildsLostOnes)
+{
+    Picture before = gles();
+    ASSERT_TRUE(renderer->surfaceCreated());
+    EXPECT_EQ(renderer->reuseCount(), 1);
+    EXPECT_EQ(compare(gles(), before, 0).pixels, 0);
+
+    egl.destroyContext();
+    ASSERT_TRUE(egl.createContext()) << egl.error();
+    ASSERT_TRUE(renderer->surfaceCreated());
+    EXPECT_EQ(renderer->reuseCount(), 1);
+    Difference d = compare(gles(), before, 0);
+    EXPECT_EQ(d.pixels, 0) << d.where();
+}
+
 TEST_F(GlesFishingTest, LostContextIsRebuiltAndTheRoundGoesOn)
 {
     Picture before = gles();

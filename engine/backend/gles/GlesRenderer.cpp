@@ -69,8 +69,21 @@ GLuint compile(GLenum type, const char* src)
     return s;
 }
 
-GLuint makeTexture(int w, int h, const unsigned char* rgba)
+// Drains GL's error flags; false (and one log line naming `what`) when any
+// was set.
+bool glSucceeded(const char* what, const std::string& detail = {})
 {
+    GLenum first = glGetError();
+    if (first == GL_NO_ERROR) return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    log("render: GL error 0x%x: %s%s%s", first, what, detail.empty() ? "" : " ", detail.c_str());
+    return false;
+}
+
+GLuint makeTexture(int w, int h, const unsigned char* rgba, const std::string& name)
+{
+    glSucceeded("before a texture upload"); // an earlier fault is not this texture's
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -82,6 +95,12 @@ GLuint makeTexture(int w, int h, const unsigned char* rgba)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // Out of memory: the sprites show the missing-image pattern rather
+    // than vanish.
+    if (!glSucceeded("cannot allocate a texture of", std::to_string(w) + "x" + std::to_string(h) + " for " + name)) {
+        glDeleteTextures(1, &t);
+        return 0;
+    }
     return t;
 }
 
@@ -155,11 +174,12 @@ bool GlesRenderer::createGlObjects()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLushort)), idx.data(),
                  GL_STATIC_DRAW);
+    glSucceeded("cannot allocate the index buffer");
     glGenBuffers(1, &vbo_);
     vboBytes_ = 0;
 
     const unsigned char white[4] = {255, 255, 255, 255};
-    white_ = makeTexture(1, 1, white);
+    white_ = makeTexture(1, 1, white, "solid quads");
     // Magenta and black squares for missing images.
     std::vector<unsigned char> px(64 * 64 * 4);
     for (int y = 0; y < 64; ++y)
@@ -170,7 +190,7 @@ bool GlesRenderer::createGlObjects()
             p[1] = 0;
             p[3] = 255;
         }
-    checker_ = makeTexture(64, 64, px.data());
+    checker_ = makeTexture(64, 64, px.data(), "missing images");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     // Pages of 2048 (or what the GPU allows); their places outlive a lost
     // context, so the size is chosen once.
@@ -220,6 +240,18 @@ bool GlesRenderer::contextRestored()
     for (Handle* h : handles_)
         all = upload(h) && all;
     return all;
+}
+
+bool GlesRenderer::surfaceCreated()
+{
+    // A new surface on the context that still holds our objects: keep them
+    // (building them again would leave the old ones behind).
+    if (alive_ && program_ && glIsProgram(program_)) {
+        ++reuses_;
+        return true;
+    }
+    contextLost();
+    return contextRestored();
 }
 
 void GlesRenderer::setFrame(int w, int h, float scaleX, float scaleY)
@@ -272,7 +304,7 @@ bool GlesRenderer::upload(Handle* h)
     if (h->slot.page >= 0)
         uploadToPage(h);
     else
-        h->tex = makeTexture(t->getPixelsWide(), t->getPixelsHigh(), t->getPixels().data());
+        h->tex = makeTexture(t->getPixelsWide(), t->getPixelsHigh(), t->getPixels().data(), "'" + t->getName() + "'");
     // The GPU has it now; hit tests keep the alpha.
     t->releasePixels();
     return h->tex != 0;
@@ -283,7 +315,9 @@ bool GlesRenderer::uploadToPage(Handle* h)
     const TextureAtlas::Slot& slot = h->slot;
     if (pages_.size() <= static_cast<size_t>(slot.page)) pages_.resize(static_cast<size_t>(slot.page) + 1, 0);
     GLuint& page = pages_[static_cast<size_t>(slot.page)];
-    if (!page) page = makeTexture(atlas_.pageSize(), atlas_.pageSize(), nullptr);
+    if (!page)
+        page = makeTexture(atlas_.pageSize(), atlas_.pageSize(), nullptr, "atlas page " + std::to_string(slot.page));
+    if (!page) return false;
     const int pad = TextureAtlas::kPadding;
     TextureAtlas::padded(h->owner->getPixels().data(), slot.w, slot.h, block_);
     glBindTexture(GL_TEXTURE_2D, page);
@@ -437,6 +471,10 @@ void GlesRenderer::endFrame()
     if (bytes > vboBytes_) vboBytes_ = std::max(bytes, vboBytes_ * 2);
     if (vboBytes_ > 0) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
+        if (!glSucceeded("cannot allocate the vertex buffer of", std::to_string(vboBytes_) + " bytes")) {
+            vboBytes_ = 0; // asked again next frame
+            return;
+        }
         if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -503,6 +541,10 @@ void GlesRenderer::endFrame()
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
+#ifndef NDEBUG
+    // Debug builds look after every frame (a query stalls the pipeline).
+    glSucceeded("in the frame");
+#endif
 }
 
 bool GlesRenderer::readPixels(std::vector<unsigned char>& rgba, int& w, int& h) const

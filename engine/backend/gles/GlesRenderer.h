@@ -8,6 +8,10 @@
 // endFrame after one upload into one vertex buffer; the arrays keep their
 // capacity, so a frame allocates nothing once they have grown.
 //
+// GL errors are looked up after every allocation (one log line naming what
+// failed; a texture that could not be made draws as the missing-image
+// pattern) and, in debug builds, after every frame.
+//
 // Clipping uses the stencil buffer (8 bits): nesting level n owns bit n-1.
 // Its stencil shapes set that bit where their alpha passes the threshold
 // (the shader discards the rest), and content draws where every open
@@ -18,7 +22,8 @@
 // current, contextRestored() re-creates the shader, the buffers and every
 // texture this renderer uploaded, decoding them again from their source.
 // A host's surface-created call thus constructs the renderer the first
-// time and calls contextRestored() every later time; surface-changed calls
+// time and calls surfaceCreated() every later time (which keeps what the
+// current context still holds); surface-changed calls
 // setFrame; every call runs on the thread whose context is current.
 //
 // Small images share atlas pages (TextureAtlas): quads of different images
@@ -66,6 +71,11 @@ class GlesRenderer : public Renderer {
     void contextLost();
     // A new context is current: shader, buffers and textures again.
     bool contextRestored();
+    // The host's surface-created call (a context is current): keeps every
+    // GL object when they are still valid in it, otherwise restores them.
+    bool surfaceCreated();
+    // surfaceCreated calls that kept the objects.
+    int reuseCount() const { return reuses_; }
 
     // The frame's viewport, row 0 at the top, RGBA.
     bool readPixels(std::vector<unsigned char>& rgba, int& w, int& h) const;
@@ -127,6 +137,7 @@ class GlesRenderer : public Renderer {
     std::vector<unsigned char> block_;
     int batches_ = 0, quads_ = 0;
     bool depthWarned_ = false;
+    int reuses_ = 0;
     BlendFunc blend_; // while recording
 };
 

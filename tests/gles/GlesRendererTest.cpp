@@ -3,12 +3,14 @@
 // alpha filtered linearly, the blend pairs of particle files, and clipping
 // nested several levels deep, inverted or not.
 #include "GlesTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -300,4 +302,58 @@ TEST_F(GlesRendererTest, OffscreenReadBackIsTheRenderersPicture)
     Picture gles = draw(*renderer, *root, 200, 200, 1.0f);
     EXPECT_EQ(egl.readPixels(), gles.rgba);
     EXPECT_EQ(compare(gles, software(*root, 200, 200, 1.0f), 3).pixels, 0);
+}
+
+// A surface without stencil bits: logged once; rectangular clips (nested,
+// intersecting) become scissor boxes and match the software rasteriser; a
+// clip that is no rectangle is drawn unclipped, logged once.
+TEST_F(GlesRendererTest, WithoutStencilBitsRectangularClipsBecomeScissorBoxes)
+{
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(egl.open(200, 200, 0)) << egl.error();
+    EXPECT_EQ(egl.configBits().substr(egl.configBits().size() - 2), " 0");
+    renderer = std::make_unique<GlesRenderer>();
+    ASSERT_TRUE(renderer->isReady());
+    auto stencilLines = [&](const char* what) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(stencilLines("no stencil bits"), 1);
+
+    Scenes scenes;
+    auto root = Scene::create();
+    Texture* floor = scenes.tex(gradient(20, 20));
+    Scenes::add(root.get(), floor, {100, 100})->setScale(10);
+    auto box = [](float x, float y, float w, float h) {
+        auto s = Sprite::create();
+        s->setContentSize(Size(w, h));
+        s->setPosition(x, y);
+        return s;
+    };
+    auto outer = ClippingNode::create(box(90, 100, 120, 90).get());
+    root->addChild(outer.get());
+    Scenes::add(outer.get(), scenes.tex(solid(Color4B(30, 60, 200, 255))), {100, 100})->setScale(50);
+    auto inner = ClippingNode::create(box(130, 120, 80, 80).get());
+    outer->addChild(inner.get());
+    Scenes::add(inner.get(), scenes.tex(solid(Color4B(250, 20, 120, 255))), {100, 100})->setScale(50);
+    Picture soft = software(*root, 200, 200, 1.0f);
+    Picture gles = draw(*renderer, *root, 200, 200, 1.0f);
+    Difference d = compare(gles, soft, 3);
+    EXPECT_LE(d.pixels, 200 * 200 / 200) << d.where();
+    if (HasFailure()) keep(gles, soft, "scissor");
+    EXPECT_EQ(stencilLines("not a rectangle"), 0);
+
+    // The tutorial's kind of clip: inverted, the shape of a picture.
+    auto spot = Sprite::createWithTexture(scenes.tex(disc(32)));
+    spot->setPosition(40, 40);
+    auto hole = ClippingNode::create(spot.get());
+    hole->setInverted(true);
+    hole->setAlphaThreshold(0.5f);
+    root->addChild(hole.get());
+    Scenes::add(hole.get(), scenes.tex(solid(Color4B(0, 0, 0, 200))), {100, 100})->setScale(50);
+    draw(*renderer, *root, 200, 200, 1.0f);
+    draw(*renderer, *root, 200, 200, 1.0f);
+    EXPECT_EQ(stencilLines("not a rectangle"), 1);
+    setLogSink(old);
 }

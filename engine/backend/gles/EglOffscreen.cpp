@@ -43,7 +43,7 @@ bool EglOffscreen::fail(const char* what)
     return false;
 }
 
-bool EglOffscreen::open(int w, int h)
+bool EglOffscreen::open(int w, int h, int stencilBits)
 {
     close();
     w_ = w;
@@ -66,7 +66,7 @@ bool EglOffscreen::open(int w, int h)
                            EGL_DEPTH_SIZE,
                            24,
                            EGL_STENCIL_SIZE,
-                           8,
+                           stencilBits,
                            EGL_SAMPLE_BUFFERS,
                            0,
                            EGL_NONE};
@@ -76,10 +76,11 @@ bool EglOffscreen::open(int w, int h)
     // eglChooseConfig sorts deeper colour first: take the exact 8888 one.
     config_ = configs[0];
     for (EGLint i = 0; i < n; ++i) {
-        EGLint r = 0, a = 0;
+        EGLint r = 0, a = 0, st = 0;
         eglGetConfigAttrib(display_, configs[i], EGL_RED_SIZE, &r);
         eglGetConfigAttrib(display_, configs[i], EGL_ALPHA_SIZE, &a);
-        if (r == 8 && a == 8) {
+        eglGetConfigAttrib(display_, configs[i], EGL_STENCIL_SIZE, &st);
+        if (r == 8 && a == 8 && (stencilBits > 0 || st == 0)) {
             config_ = configs[i];
             break;
         }

@@ -19,8 +19,9 @@ class EglOffscreen {
     EglOffscreen& operator=(const EglOffscreen&) = delete;
 
     // Display, config, surface and a current context; false with error()
-    // set when any step fails.
-    bool open(int w, int h);
+    // set when any step fails. stencilBits 0 asks for a surface without a
+    // stencil buffer (as some devices give).
+    bool open(int w, int h, int stencilBits = 8);
     bool isOpen() const { return context_ != nullptr; }
     // Destroys the GL context (every texture, buffer and shader with it);
     // the surface stays.

@@ -192,6 +192,7 @@ bool GlesRenderer::createGlObjects()
         }
     checker_ = makeTexture(64, 64, px.data(), "missing images");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    checkStencilBits();
     // Pages of 2048 (or what the GPU allows); their places outlive a lost
     // context, so the size is chosen once.
     if (atlas_.pageCount() == 0) atlas_ = TextureAtlas(std::min(2048, std::max(1, maxTextureSize_)));
@@ -242,12 +243,23 @@ bool GlesRenderer::contextRestored()
     return all;
 }
 
+void GlesRenderer::checkStencilBits()
+{
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    stencilBits_ = bits;
+    if (bits == 0 && !stencilWarned_)
+        log("render: the surface has no stencil bits; clipping falls back to scissor boxes (rectangles only)");
+    stencilWarned_ = stencilWarned_ || bits == 0;
+}
+
 bool GlesRenderer::surfaceCreated()
 {
     // A new surface on the context that still holds our objects: keep them
     // (building them again would leave the old ones behind).
     if (alive_ && program_ && glIsProgram(program_)) {
         ++reuses_;
+        checkStencilBits();
         return true;
     }
     contextLost();
@@ -365,6 +377,8 @@ void GlesRenderer::append(unsigned tex, const Vertex q[4])
 void GlesRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
     if (!alive_) return;
+    if (scissorOnly() && depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing)
+        return addScissorShape(texture && texture->getPixelsWide() > 0, quad);
     if (!texture || texture->getPixelsWide() <= 0) return append(white_, quad);
     Handle* h = handleFor(texture);
     if (!h->tex) return append(checker_, quad);
@@ -378,6 +392,8 @@ void GlesRenderer::drawMissingTexture(const Vertex quad[4], const std::string& i
 {
     logMissingOnce(imageName);
     if (!alive_) return;
+    if (scissorOnly() && depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing)
+        return addScissorShape(false, quad);
     Vertex q[4];
     const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -428,6 +444,33 @@ void GlesRenderer::setBlendFunc(const BlendFunc& blend)
     commands_.push_back(c);
 }
 
+void GlesRenderer::addScissorShape(bool textured, const Vertex q[4])
+{
+    Level& l = levels_[static_cast<size_t>(depth_ - 1)];
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    const bool aligned =
+        (same(q[0].y, q[1].y) && same(q[0].x, q[2].x)) || (same(q[0].x, q[1].x) && same(q[0].y, q[2].y));
+    // The whole quad counts at threshold 1, or when it is one solid colour
+    // above the threshold; a picture's outline is no rectangle.
+    const bool solid = l.threshold >= 1.0f || (!textured && q[0].color.a > l.threshold * 255.0f);
+    if (!textured && !solid) return; // a transparent solid quad adds nothing
+    Rect r(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}), 0, 0);
+    r.size.width = std::max({q[0].x, q[1].x, q[2].x, q[3].x}) - r.origin.x;
+    r.size.height = std::max({q[0].y, q[1].y, q[2].y, q[3].y}) - r.origin.y;
+    l.rectangle = l.rectangle && aligned && solid && !l.anyShape;
+    l.shapes = r;
+    l.anyShape = true;
+}
+
+void GlesRenderer::pushScissor(const Level* level)
+{
+    Command c{};
+    c.kind = Command::Scissor;
+    c.testing = level && level->scissoring;
+    if (c.testing) std::copy(level->box, level->box + 4, c.box);
+    commands_.push_back(c);
+}
+
 void GlesRenderer::beginStencil(float alphaThreshold)
 {
     if (!alive_) return;
@@ -436,6 +479,11 @@ void GlesRenderer::beginStencil(float alphaThreshold)
     l.threshold = alphaThreshold;
     l.inverted = false;
     l.writing = true;
+    if (scissorOnly()) {
+        l.rectangle = true;
+        l.anyShape = false;
+        return;
+    }
     l.applied = depth_ <= kStencilBits;
     if (!l.applied && !depthWarned_) {
         log("render: clipping nested deeper than %d levels is not applied", kStencilBits);
@@ -450,6 +498,42 @@ void GlesRenderer::beginStencilContent(bool inverted)
     Level& l = levels_[static_cast<size_t>(depth_ - 1)];
     l.inverted = inverted;
     l.writing = false;
+    if (scissorOnly()) {
+        const Level* outer = depth_ > 1 ? &levels_[static_cast<size_t>(depth_ - 2)] : nullptr;
+        l.scissoring = outer && outer->scissoring;
+        if (l.scissoring) std::copy(outer->box, outer->box + 4, l.box);
+        if (!l.anyShape) {
+            // No shape: nothing shows, or (inverted) nothing is cut away.
+            if (!inverted) {
+                l.scissoring = true;
+                std::fill(l.box, l.box + 4, 0);
+            }
+        } else if (l.rectangle && !inverted) {
+            // Design → GL window pixels; edges round to the pixel centres
+            // a stencil would take.
+            const float kx = sx_ * static_cast<float>(vw_) / static_cast<float>(w_);
+            const float ky = sy_ * static_cast<float>(vh_) / static_cast<float>(h_);
+            int x0 = vx_ + static_cast<int>(std::lround(l.shapes.origin.x * kx));
+            int y0 = vy_ + static_cast<int>(std::lround(l.shapes.origin.y * ky));
+            int x1 = vx_ + static_cast<int>(std::lround((l.shapes.origin.x + l.shapes.size.width) * kx));
+            int y1 = vy_ + static_cast<int>(std::lround((l.shapes.origin.y + l.shapes.size.height) * ky));
+            if (l.scissoring) {
+                x0 = std::max(x0, l.box[0]);
+                y0 = std::max(y0, l.box[1]);
+                x1 = std::min(x1, l.box[0] + l.box[2]);
+                y1 = std::min(y1, l.box[1] + l.box[3]);
+            }
+            l.box[0] = x0;
+            l.box[1] = y0;
+            l.box[2] = std::max(0, x1 - x0);
+            l.box[3] = std::max(0, y1 - y0);
+            l.scissoring = true;
+        } else if (!shapeWarned_) {
+            log("render: without stencil bits a clip that is not a rectangle is drawn unclipped");
+            shapeWarned_ = true;
+        }
+        return pushScissor(&l);
+    }
     pushStencilState(false);
 }
 
@@ -457,6 +541,7 @@ void GlesRenderer::endStencil()
 {
     if (!alive_ || depth_ == 0) return;
     --depth_;
+    if (scissorOnly()) return pushScissor(depth_ > 0 ? &levels_[static_cast<size_t>(depth_ - 1)] : nullptr);
     pushStencilState(false);
 }
 
@@ -503,6 +588,15 @@ void GlesRenderer::endFrame()
 
     GLuint bound = 0;
     for (const Command& c : commands_) {
+        if (c.kind == Command::Scissor) {
+            if (c.testing) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            continue;
+        }
         if (c.kind == Command::Blend) {
             glBlendFunc(static_cast<GLenum>(c.blend.src), static_cast<GLenum>(c.blend.dst));
             continue;
@@ -539,6 +633,7 @@ void GlesRenderer::endFrame()
         ++batches_;
     }
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
 #ifndef NDEBUG

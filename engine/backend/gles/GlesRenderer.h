@@ -13,6 +13,9 @@
 // pattern) and, in debug builds, after every frame.
 //
 // Clipping uses the stencil buffer (8 bits): nesting level n owns bit n-1.
+// A surface without stencil bits is logged once, and clips fall back to
+// scissor boxes where they are rectangles (one axis-aligned solid quad, not
+// inverted); other clips are then drawn unclipped, logged once.
 // Its stencil shapes set that bit where their alpha passes the threshold
 // (the shader discards the rest), and content draws where every open
 // level's bit is set, or clear when that level is inverted.
@@ -87,7 +90,7 @@ class GlesRenderer : public Renderer {
     struct Handle;
     // One step of the recorded frame.
     struct Command {
-        enum Kind : unsigned char { Draw, Stencil, Blend } kind;
+        enum Kind : unsigned char { Draw, Stencil, Blend, Scissor } kind;
         unsigned tex; // Draw: GL texture
         int first;    // Draw: first quad
         int count;    // Draw: quads
@@ -98,12 +101,19 @@ class GlesRenderer : public Renderer {
         unsigned char bit, ref, mask;
         float threshold; // shader discard limit, < 0: keep every pixel
         BlendFunc blend; // Blend: the pair from here on
+        int box[4];      // Scissor (when testing): x, y, w, h in GL window pixels
     };
     struct Level {
         float threshold = 1;
         bool inverted = false;
         bool writing = true;
         bool applied = true; // false past the stencil's 8 bits
+        // Without stencil bits: the shapes' bounds while they are one
+        // axis-aligned solid rectangle, and the scissor box in force.
+        Rect shapes;
+        bool rectangle = true, anyShape = false;
+        bool scissoring = false;
+        int box[4] = {0, 0, 0, 0};
     };
 
     bool createGlObjects();
@@ -114,6 +124,11 @@ class GlesRenderer : public Renderer {
     void forget(Handle* h);
     void append(unsigned tex, const Vertex q[4]);
     void pushStencilState(bool clear);
+    void checkStencilBits();
+    // Scissor boxes stand in for the stencil on a surface without one.
+    bool scissorOnly() const { return stencilBits_ == 0; }
+    void addScissorShape(bool textured, const Vertex q[4]);
+    void pushScissor(const Level* level);
 
     int w_ = 1, h_ = 1;
     float sx_ = 1, sy_ = 1;
@@ -138,6 +153,8 @@ class GlesRenderer : public Renderer {
     int batches_ = 0, quads_ = 0;
     bool depthWarned_ = false;
     int reuses_ = 0;
+    int stencilBits_ = 8;
+    bool stencilWarned_ = false, shapeWarned_ = false;
     BlendFunc blend_; // while recording
 };
 

@@ -627,9 +627,8 @@ void DesktopRuntime::showSaveNotice()
     // A new scene (the splash gives way to the home) gets a new notice: the
     // old scene's cleanup took the touch listener of the last one.
     if (saveNotice_ && saveNotice_->getParent()) saveNotice_->removeFromParent();
-    saveNotice_ = HostOverlay::createNotice(
-        {"YOUR SAVE CANNOT BE READ", "IT IS KEPT AS IT IS", "THIS GAME IS NOT SAVED", "", "TAP TO GO ON"},
-        [this](bool) { saveNoticeSeen_ = true; });
+    saveNotice_ = HostOverlay::createNotice({"save_unreadable", "save_kept", "save_not_saved", "", "tap_to_go_on"},
+                                            [this](bool) { saveNoticeSeen_ = true; });
     scene->addChild(saveNotice_.get(), HostOverlay::kZOrder);
 }
 

@@ -2,37 +2,13 @@
 
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
-#include <cstring>
+#include <string>
 
 using namespace eng;
-
-namespace {
-
-// 3 × 5 glyphs, one row per 3 bits, top row first.
-struct Glyph {
-    char c;
-    unsigned char rows[5];
-};
-constexpr Glyph kFont[] = {
-    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {7, 4, 4, 4, 7}}, {'D', {6, 5, 5, 5, 6}},
-    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {7, 4, 5, 5, 7}}, {'H', {5, 5, 7, 5, 5}},
-    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'N', {6, 5, 5, 5, 5}}, {'O', {7, 5, 5, 5, 7}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {7, 5, 5, 7, 1}},
-    {'R', {6, 5, 6, 5, 5}}, {'S', {7, 4, 7, 1, 7}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}},
-    {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'?', {7, 1, 2, 0, 2}},
-};
-
-const Glyph* glyph(char c)
-{
-    for (const Glyph& g : kFont)
-        if (g.c == c) return &g;
-    return nullptr;
-}
-
-} // namespace
 
 RefPtr<HostOverlay> HostOverlay::createRewardVideo(std::function<void(bool)> done)
 {
@@ -62,7 +38,8 @@ HostOverlay::HostOverlay(Kind kind, std::function<void(bool)> done) : kind_(kind
     setContentSize(vs);
     setLocalZOrder(kZOrder);
     if (kind_ == Kind::Video) {
-        buttonA_ = Rect(vs.width - 200, vs.height - 120, 170, 80);
+        // Under the bar, clear of the counters at the top and the tabs below.
+        buttonA_ = Rect(vs.width / 2 - 85, vs.height / 2 - 160, 170, 80);
     } else {
         buttonA_ = Rect(vs.width / 2 - 230, vs.height / 2 - 120, 200, 90);
         buttonB_ = Rect(vs.width / 2 + 30, vs.height / 2 - 120, 200, 90);
@@ -120,17 +97,12 @@ void HostOverlay::rect(Renderer& r, const Affine& m, float x, float y, float w, 
     drawTexturedQuad(r, nullptr, m, Rect(x, y, w, h), Rect(), c, a);
 }
 
-void HostOverlay::text(Renderer& r, const Affine& m, const char* s, float cx, float y, float cell, Color3B c, float a)
+void HostOverlay::text(Renderer& r, const Affine& m, const char* key, float cx, float cy, float a)
 {
-    float width = static_cast<float>(std::strlen(s)) * 4 * cell - cell;
-    float x = cx - width / 2;
-    for (; *s; ++s, x += 4 * cell) {
-        const Glyph* g = glyph(*s);
-        if (!g) continue;
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (g->rows[row] & (4 >> col)) rect(r, m, x + col * cell, y + (4 - row) * cell, cell, cell, c, a);
-    }
+    Texture* t = TextureCache::getInstance()->addImage(std::string("host/text_") + key + ".png");
+    if (!t) return; // the cache logged it
+    const float w = static_cast<float>(t->getPixelsWide()), h = static_cast<float>(t->getPixelsHigh());
+    drawTexturedQuad(r, t, m, Rect(cx - w / 2, cy - h / 2, w, h), Rect(0, 0, w, h), Color3B(255, 255, 255), a);
 }
 
 void HostOverlay::draw(Renderer& r, const Affine& m, float opacity)
@@ -139,32 +111,33 @@ void HostOverlay::draw(Renderer& r, const Affine& m, float opacity)
     const Color3B white(255, 255, 255), dark(20, 24, 32);
     rect(r, m, 0, 0, vs.width, vs.height, Color3B(0, 0, 0), 0.85f * opacity);
     if (kind_ == Kind::Video) {
-        text(r, m, "REWARDED VIDEO", vs.width / 2, vs.height / 2 + 80, 10, white, opacity);
+        text(r, m, "video", vs.width / 2, vs.height / 2 + 100, opacity);
         float barW = vs.width - 160, fill = std::min(1.0f, progress());
         rect(r, m, 80, vs.height / 2 - 20, barW, 40, Color3B(70, 70, 80), opacity);
         rect(r, m, 80, vs.height / 2 - 20, barW * fill, 40, Color3B(250, 200, 40), opacity);
         rect(r, m, buttonA_.origin.x, buttonA_.origin.y, buttonA_.size.width, buttonA_.size.height, dark, opacity);
-        text(r, m, "SKIP", buttonA_.getMidX(), buttonA_.getMidY() - 20, 8, white, opacity);
+        text(r, m, "skip", buttonA_.getMidX(), buttonA_.getMidY(), opacity);
     } else if (kind_ == Kind::Notice) {
         const float rowStep = 70, top = vs.height / 2 + rowStep * static_cast<float>(lines_.size()) / 2;
         rect(r, m, 40, top - rowStep * static_cast<float>(lines_.size()) - 20, vs.width - 80,
              rowStep * static_cast<float>(lines_.size()) + 60, dark, opacity);
         for (size_t i = 0; i < lines_.size(); ++i)
-            text(r, m, lines_[i].c_str(), vs.width / 2, top - rowStep * static_cast<float>(i) - 30, 6, white, opacity);
+            if (!lines_[i].empty())
+                text(r, m, lines_[i].c_str(), vs.width / 2, top - rowStep * static_cast<float>(i) - 10, opacity);
     } else if (kind_ == Kind::Paused) {
         rect(r, m, 60, vs.height / 2 - 110, vs.width - 120, 220, dark, opacity);
         // Two bars, the usual pause sign, above the word.
         rect(r, m, vs.width / 2 - 50, vs.height / 2 + 10, 30, 80, white, opacity);
         rect(r, m, vs.width / 2 + 20, vs.height / 2 + 10, 30, 80, white, opacity);
-        text(r, m, "PAUSED", vs.width / 2, vs.height / 2 - 80, 12, white, opacity);
+        text(r, m, "paused", vs.width / 2, vs.height / 2 - 55, opacity);
     } else {
         rect(r, m, 60, vs.height / 2 - 180, vs.width - 120, 380, dark, opacity);
-        text(r, m, "QUIT?", vs.width / 2, vs.height / 2 + 80, 12, white, opacity);
+        text(r, m, "quit", vs.width / 2, vs.height / 2 + 100, opacity);
         rect(r, m, buttonA_.origin.x, buttonA_.origin.y, buttonA_.size.width, buttonA_.size.height,
              Color3B(40, 160, 70), opacity);
-        text(r, m, "YES", buttonA_.getMidX(), buttonA_.getMidY() - 20, 8, white, opacity);
+        text(r, m, "yes", buttonA_.getMidX(), buttonA_.getMidY(), opacity);
         rect(r, m, buttonB_.origin.x, buttonB_.origin.y, buttonB_.size.width, buttonB_.size.height,
              Color3B(190, 50, 50), opacity);
-        text(r, m, "NO", buttonB_.getMidX(), buttonB_.getMidY() - 20, 8, white, opacity);
+        text(r, m, "no", buttonB_.getMidX(), buttonB_.getMidY(), opacity);
     }
 }

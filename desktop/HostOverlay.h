@@ -4,7 +4,8 @@
 // stand-in (a bar that fills in a few seconds, with a skip button) and the
 // quit dialog (yes / no). Both swallow every touch while shown. The paused
 // sign covers the game while the window has lost focus. A notice shows a few
-// lines until it is tapped. Text is drawn with a small built-in block font.
+// lines until it is tapped. Their words are images of the content build in
+// the game's own type ("host/text_*.png").
 #include "engine/scene/Node.h"
 
 #include <functional>
@@ -21,7 +22,8 @@ class HostOverlay : public eng::Node {
     // Calls done(true) for yes, done(false) for no.
     static eng::RefPtr<HostOverlay> createQuitDialog(std::function<void(bool)> done);
     static eng::RefPtr<HostOverlay> createPaused();
-    // Capital letters and spaces; done(true) once tapped anywhere.
+    // One word image key a line ("" leaves a gap); done(true) once tapped
+    // anywhere.
     static eng::RefPtr<HostOverlay> createNotice(std::vector<std::string> lines, std::function<void(bool)> done);
 
     const char* getTypeName() const override { return "HostOverlay"; }
@@ -33,13 +35,15 @@ class HostOverlay : public eng::Node {
     void finish(bool result);
     float progress() const { return elapsed_ / kVideoSeconds; }
     bool isFinished() const { return finished_; }
+    // The video's skip box, or the dialog's yes box (design points).
+    const eng::Rect& firstButton() const { return buttonA_; }
 
   private:
     enum class Kind { Video, Quit, Paused, Notice };
     HostOverlay(Kind kind, std::function<void(bool)> done);
     void rect(eng::Renderer& r, const eng::Affine& m, float x, float y, float w, float h, eng::Color3B c, float a);
-    void text(eng::Renderer& r, const eng::Affine& m, const char* s, float cx, float y, float cell, eng::Color3B c,
-              float a);
+    // The word image "host/text_<key>.png" centred on (cx, cy).
+    void text(eng::Renderer& r, const eng::Affine& m, const char* key, float cx, float cy, float a);
     void onTouchEnded(eng::Vec2 p);
 
     Kind kind_;

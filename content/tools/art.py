@@ -544,6 +544,16 @@ def jobs(t):
     add("uiset/bt_sound_on.png", round_button(120, "#2ecc71", icons.speaker(60, 60, 70)))
     add("uiset/bt_sound_off.png", round_button(120, "#8a9aa8", icons.speaker(60, 60, 70) + icons.slash(60, 60, 70)))
     add("ui/text_lv.png", label_svg(60, 44, "Lv", 30, "#ffd23f", "#6b3e00"))
+    # The desktop host's own dialogs (quit, the stand-in video, paused, the
+    # notice of a save that cannot be read).
+    for key, w, h, label, size in (("quit", 320, 96, "QUIT?", 64), ("yes", 170, 64, "YES", 42),
+                                   ("no", 170, 64, "NO", 42), ("video", 600, 84, "REWARDED VIDEO", 50),
+                                   ("skip", 150, 60, "SKIP", 38), ("paused", 380, 96, "PAUSED", 62),
+                                   ("save_unreadable", 620, 60, "YOUR SAVE CANNOT BE READ", 38),
+                                   ("save_kept", 620, 60, "IT IS KEPT AS IT IS", 38),
+                                   ("save_not_saved", 620, 60, "THIS GAME IS NOT SAVED", 38),
+                                   ("tap_to_go_on", 620, 60, "TAP TO GO ON", 38)):
+        add("host/text_%s.png" % key, label_svg(w, h, label, size, "#ffffff", "#1b3a5c"))
     # sea map art
     for th in t["themes"]:
         i = th["id"]

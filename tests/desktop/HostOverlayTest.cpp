@@ -1,10 +1,13 @@
 #include "desktop/HostOverlay.h"
 
 #include "desktop/DesktopHost.h"
+#include "engine/backend/headless/SoftwareRenderer.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/ui/uiTools.h"
+#include "tests/game/fishing/FishingPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +61,8 @@ TEST_F(HostOverlayTest, VideoEndsWatchedAfterThreeSecondsOrSkippedAndSwallowsTou
     outcome = -1;
     scene->addChild(HostOverlay::createRewardVideo([&](bool ok) { outcome = ok; }).get(), HostOverlay::kZOrder);
     Size vs = Director::getInstance()->getVisibleSize();
-    tap({vs.width - 115, vs.height - 80}); // the skip button
+    Vec2 skip(vs.width / 2, vs.height / 2 - 120);
+    tap(skip); // the skip button
     EXPECT_EQ(outcome, 0);
     frames(200);
     EXPECT_EQ(outcome, 0); // reported once
@@ -107,4 +111,42 @@ TEST_F(HostOverlayTest, BackKeyClosesTheHostsDialogAndNeverStacksASecondOne)
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_TRUE(host.closeOpenDialog());
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// The dialogs' words are the content build's images in the game's type, and
+// the video's skip box leaves the page's counters in view.
+TEST_F(FishingPageTest, HostDialogsUseTheGamesTypeAndKeepClearOfTheCounters)
+{
+    auto video = HostOverlay::createRewardVideo([](bool) {});
+    scene->addChild(video.get(), HostOverlay::kZOrder);
+    const Rect skip = video->firstButton();
+    for (const char* counter : {"AtlasLabel_coin", "AtlasLabel_life_num", "AtlasLabel_life_time"}) {
+        eng::Node* n = uiTools::seekNodeByName(page->getTopBar(), counter);
+        ASSERT_NE(n, nullptr) << counter;
+        const Size s = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace(Vec2(0, 0)), b = n->convertToWorldSpace(Vec2(s.width, s.height));
+        const Rect box(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        EXPECT_FALSE(box.intersectsRect(skip)) << counter;
+    }
+    video->finish(false);
+
+    // "QUIT?" drawn from its image: the type's dark outline shows around
+    // white strokes in the middle of the dialog.
+    auto quit = HostOverlay::createQuitDialog([](bool) {});
+    scene->addChild(quit.get(), HostOverlay::kZOrder);
+    SoftwareRenderer r(720, 1280, 1, 1);
+    auto* d = Director::getInstance();
+    d->setRenderer(&r);
+    step(1);
+    d->setRenderer(nullptr);
+    int outline = 0, white = 0;
+    for (int y = 640 - 100 - 48; y < 640 - 100 + 48; ++y)
+        for (int x = 360 - 160; x < 360 + 160; ++x) {
+            const unsigned char* p = &r.pixels()[(static_cast<size_t>(y) * 720 + x) * 4];
+            outline += std::abs(p[0] - 27) < 6 && std::abs(p[1] - 58) < 6 && std::abs(p[2] - 92) < 6;
+            white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+        }
+    EXPECT_GT(outline, 300);
+    EXPECT_GT(white, 300);
+    EXPECT_FALSE(logged("host/text_quit.png"));
 }

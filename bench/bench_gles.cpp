@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -26,6 +27,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -127,15 +129,19 @@ class Recorder : public eng::Renderer {
     }
 };
 
-// The bare GLES2 program: the smallest shader, one buffer, one draw call
-// per run of quads.
+// The bare GLES2 program, as a competent hand-written one would draw: the
+// smallest shader (premultiplied images, linear filtering, like ours), every
+// image packed into one texture once (shelves, edges repeated for the
+// filter), one buffer and one draw call a frame.
 class BareGles {
   public:
+    static constexpr int kPage = 4096, kPad = eng::TextureAtlas::kPadding;
+
     bool open()
     {
         const char* vs = "attribute vec2 p; attribute vec2 t; attribute vec4 c; varying vec2 vt; varying vec4 vc;"
                          "void main() { gl_Position = vec4(p.x / 360.0 - 1.0, p.y / 640.0 - 1.0, 0.0, 1.0);"
-                         " vt = t; vc = c; }";
+                         " vt = t; vc = vec4(c.rgb * c.a, c.a); }";
         const char* fs = "precision mediump float; uniform sampler2D s; varying vec2 vt; varying vec4 vc;"
                          "void main() { gl_FragColor = texture2D(s, vt) * vc; }";
         program_ = glCreateProgram();
@@ -160,62 +166,87 @@ class BareGles {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &vbo_);
-        return ok != 0;
-    }
-    GLuint texture(eng::Texture* t)
-    {
-        if (!t) t = white();
-        auto it = textures_.find(t);
-        if (it != textures_.end()) return it->second;
-        if (!t->hasPixels()) t->reloadPixels();
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenTextures(1, &page_);
+        glBindTexture(GL_TEXTURE_2D, page_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->getPixelsWide(), t->getPixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->getPixels().data());
-        textures_[t] = id;
-        return id;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPage, kPage, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        return ok != 0;
     }
     void draw(const Quads& q)
     {
+        // Texture coordinates onto the one texture (images are packed the
+        // first time they are seen).
+        verts_.assign(q.verts.begin(), q.verts.end());
+        size_t v = 0;
+        for (const auto& [tex, count] : q.runs) {
+            const Place& at = place(tex);
+            for (size_t end = v + static_cast<size_t>(count) * 4; v < end; ++v) {
+                verts_[v].u = at.u0 + verts_[v].u * at.du;
+                verts_[v].v = at.v0 + verts_[v].v * at.dv;
+            }
+        }
         glViewport(0, 0, kW, kH);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(program_);
+        glBindTexture(GL_TEXTURE_2D, page_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.verts.size() * sizeof(eng::Vertex)), q.verts.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(eng::Vertex)), verts_.data(),
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         for (GLuint a = 0; a < 3; ++a)
             glEnableVertexAttribArray(a);
-        size_t first = 0;
-        for (const auto& [tex, count] : q.runs) {
-            glBindTexture(GL_TEXTURE_2D, texture(tex));
-            const char* base = reinterpret_cast<const char*>(first * 4 * sizeof(eng::Vertex));
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), base + offsetof(eng::Vertex, x));
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), base + offsetof(eng::Vertex, u));
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(eng::Vertex),
-                                  base + offsetof(eng::Vertex, color));
-            glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
-            first += static_cast<size_t>(count);
-        }
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex),
+                              reinterpret_cast<const void*>(offsetof(eng::Vertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex),
+                              reinterpret_cast<const void*>(offsetof(eng::Vertex, u)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(eng::Vertex),
+                              reinterpret_cast<const void*>(offsetof(eng::Vertex, color)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(verts_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     }
 
   private:
+    struct Place {
+        float u0, v0, du, dv;
+    };
+    // Shelf packing: images side by side in rows as high as their tallest.
+    const Place& place(eng::Texture* t)
+    {
+        if (!t) t = white();
+        auto it = places_.find(t);
+        if (it != places_.end()) return it->second;
+        if (!t->hasPixels()) t->reloadPixels();
+        const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+        if (shelfX_ + w + 2 * kPad > kPage) {
+            shelfY_ += shelfH_;
+            shelfX_ = shelfH_ = 0;
+        }
+        const int x = shelfX_ + kPad, y = shelfY_ + kPad;
+        shelfX_ += w + 2 * kPad;
+        shelfH_ = std::max(shelfH_, h + 2 * kPad);
+        eng::TextureAtlas::padded(t->getPixels().data(), w, h, block_);
+        glBindTexture(GL_TEXTURE_2D, page_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, y - kPad, w + 2 * kPad, h + 2 * kPad, GL_RGBA, GL_UNSIGNED_BYTE,
+                        block_.data());
+        const float k = 1.0f / kPage;
+        return places_[t] = Place{x * k, y * k, w * k, h * k};
+    }
     eng::Texture* white()
     {
         if (!white_) white_ = eng::Texture::createWithPixels(1, 1, {255, 255, 255, 255}, "white");
         return white_.get();
     }
-    GLuint program_ = 0, vbo_ = 0, ibo_ = 0;
-    std::map<eng::Texture*, GLuint> textures_;
+    GLuint program_ = 0, vbo_ = 0, ibo_ = 0, page_ = 0;
+    std::map<eng::Texture*, Place> places_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    std::vector<unsigned char> block_;
+    std::vector<eng::Vertex> verts_;
     eng::RefPtr<eng::Texture> white_;
 };
 

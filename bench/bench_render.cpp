@@ -2,7 +2,9 @@
 // both present 800 textured, transformed sprites (random position, rotation,
 // scale and mirroring; one texture or eight) to the same 720 × 1280 window,
 // once through the scene graph and SdlRenderer (straight into the window, as
-// the game does), once as 800 SDL_RenderCopyEx calls with the same textures.
+// the game does), once as a competent hand-written SDL program would: its
+// images packed into one texture, every sprite's corners computed and drawn
+// with one SDL_RenderGeometry call.
 // Each frame ends with SDL_RenderPresent. BM_RenderRatio reports ours / bare
 // (goal: at most 1.1) with the quads and batches we submitted.
 // Run it in a real window: xvfb-run -a -s "-screen 0 800x1400x24" bench_render
@@ -10,6 +12,7 @@
 // 200 ms to the first frame).
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -17,6 +20,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -45,7 +49,9 @@ struct Fixture {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::vector<eng::RefPtr<eng::Texture>> textures;
-    std::vector<SDL_Texture*> bareTextures;
+    SDL_Texture* bareAtlas = nullptr; // the images side by side, edges repeated
+    std::vector<SDL_Vertex> bareVerts;
+    std::vector<int> bareIndices;
     Set sets[2];
     std::unique_ptr<eng::SdlRenderer> ours;
     std::string renderer;
@@ -71,12 +77,27 @@ struct Fixture {
                 px[i + 2] = 200;
                 px[i + 3] = (i / 4) % 64 < 8 ? 0 : 255;
             }
+            eng::Texture::premultiply(px);
             textures.push_back(eng::Texture::createWithPixels(64, 64, px, "bench" + std::to_string(t)));
-            SDL_Texture* bt = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
-            SDL_UpdateTexture(bt, nullptr, px.data(), 64 * 4);
-            SDL_SetTextureBlendMode(bt, SDL_BLENDMODE_BLEND);
-            bareTextures.push_back(bt);
         }
+        // The bare program's one texture: premultiplied, filtered linearly,
+        // blended like ours.
+        constexpr int pad = eng::TextureAtlas::kPadding, cell = 64 + 2 * pad;
+        bareAtlas = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, cell * kMaxTextures, cell);
+        std::vector<unsigned char> block;
+        for (int t = 0; t < kMaxTextures; ++t) {
+            eng::TextureAtlas::padded(textures[static_cast<size_t>(t)]->getPixels().data(), 64, 64, block);
+            SDL_Rect at{t * cell, 0, cell, cell};
+            SDL_UpdateTexture(bareAtlas, &at, block.data(), cell * 4);
+        }
+        SDL_SetTextureBlendMode(
+            bareAtlas, SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                  SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                  SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+        SDL_SetTextureScaleMode(bareAtlas, SDL_ScaleModeLinear);
+        for (int q = 0; q < kSprites; ++q)
+            for (int i : {0, 1, 2, 2, 1, 3})
+                bareIndices.push_back(q * 4 + i);
         for (int s = 0; s < 2; ++s) {
             const int n = s == 0 ? 1 : kMaxTextures;
             std::mt19937 rng(1234);
@@ -111,12 +132,24 @@ struct Fixture {
     {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
+        constexpr float cell = 64 + 2 * eng::TextureAtlas::kPadding, atlasW = cell * kMaxTextures;
+        bareVerts.clear();
         for (const SpriteSpec& s : set.specs) {
-            float size = 64 * s.scale;
-            SDL_FRect dst{s.x - size / 2, (kH - s.y) - size / 2, size, size};
-            SDL_RenderCopyExF(sdl, bareTextures[static_cast<size_t>(s.tex)], nullptr, &dst, s.rotation, nullptr,
-                              s.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            const float c = std::cos(s.rotation * 3.14159265f / 180), sn = std::sin(s.rotation * 3.14159265f / 180);
+            const float hx = 32 * s.scale * (s.mirror ? -1 : 1), hy = 32 * s.scale;
+            const float u0 = (s.tex * cell + eng::TextureAtlas::kPadding) / atlasW, du = 64 / atlasW;
+            const float v0 = eng::TextureAtlas::kPadding / cell, dv = 64 / cell;
+            // bottom left, bottom right, top left, top right; y down on screen
+            const float corner[4][4] = {{-1, -1, 0, 1}, {1, -1, 1, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0}};
+            for (const auto& k : corner) {
+                const float lx = k[0] * hx, ly = k[1] * hy;
+                bareVerts.push_back({{s.x + lx * c + ly * sn, kH - (s.y - lx * sn + ly * c)},
+                                     {255, 255, 255, 255},
+                                     {u0 + k[2] * du, v0 + k[3] * dv}});
+            }
         }
+        SDL_RenderGeometry(sdl, bareAtlas, bareVerts.data(), static_cast<int>(bareVerts.size()), bareIndices.data(),
+                           static_cast<int>(bareIndices.size()));
         SDL_RenderPresent(sdl);
     }
 };

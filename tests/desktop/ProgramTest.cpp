@@ -353,7 +353,7 @@ TEST_F(Program, InstalledProgramRunsFromAnyDirectoryWithItsDesktopFilesAndUninst
 std::vector<std::string> readmePictureCommand()
 {
     const std::string readme = slurp(std::string(HOOKLY_TEST_DATA) + "/../README.md");
-    const std::string start = "```sh\nbuild/release/desktop/hookly --headless";
+    const std::string start = "```sh\nbuild/play/desktop/hookly --headless";
     size_t at = readme.find(start), end = at == std::string::npos ? at : readme.find("```", at + 3);
     if (end == std::string::npos) return {};
     std::string text = readme.substr(at + 6, end - at - 6);

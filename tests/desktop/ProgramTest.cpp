@@ -789,6 +789,7 @@ TEST_F(Program, WindowFitsTheScreenIsRememberedAndShowsPausedInTheBackground)
 #ifdef HOOKLY_HAVE_GLES
 TEST_F(Program, DefaultRendererIsGlesAndFallsBackToSdlWithoutIt)
 {
+    SKIP_WITHOUT_WINDOW();
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     // A missing EGL library stands for a machine without GLES2.
     struct Case {
@@ -834,6 +835,7 @@ TEST_F(Program, DefaultRendererIsGlesAndFallsBackToSdlWithoutIt)
 
 TEST_F(Program, GlesWindowPlaysARound)
 {
+    SKIP_WITHOUT_WINDOW();
     if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     std::ofstream(dir_ / "round.txt") << "frames 200\n"
                                          "tap-node Button_0\n" // the privacy terms

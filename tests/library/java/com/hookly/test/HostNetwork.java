@@ -1,5 +1,7 @@
 package com.hookly.test;
 
+import static com.hookly.test.HostChecks.*;
+
 import com.sun.net.httpserver.HttpExchange;
 import com.sun.net.httpserver.HttpServer;
 import java.awt.image.BufferedImage;
@@ -60,6 +62,7 @@ public final class HostNetwork {
     private HostNetwork() {}
 
     public static void main(String[] args) throws Exception {
+        HostChecks.program = "host network";
         if (args.length == 5 && args[0].equals("phase")) {
             System.exit(new Phase(args[1], args[2], Paths.get(args[3]), args[4]).run());
         }
@@ -365,25 +368,5 @@ public final class HostNetwork {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ImageIO.write(img, "png", out);
         return out.toByteArray();
-    }
-
-    private static void deleteTree(Path dir) throws IOException {
-        if (!Files.exists(dir)) return;
-        try (Stream<Path> paths = Files.walk(dir)) {
-            for (Path p : (Iterable<Path>) paths.sorted(Comparator.reverseOrder())::iterator) Files.delete(p);
-        }
-    }
-
-    private static void checkEqual(Object got, Object want, String what) {
-        if (!got.equals(want)) fail(what + ": got <" + got + ">, want <" + want + ">");
-    }
-
-    private static void check(boolean ok, String what) {
-        if (!ok) fail(what);
-    }
-
-    private static void fail(String what) {
-        System.err.println("host network FAILED: " + what);
-        System.exit(1);
     }
 }

@@ -1,5 +1,7 @@
 package com.hookly.test;
 
+import static com.hookly.test.HostChecks.*;
+
 import com.android.client.Tolvo;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -65,6 +67,7 @@ public final class HostSession {
     private HostSession() {}
 
     public static void main(String[] args) throws Exception {
+        HostChecks.program = "host session";
         if (args.length != 2) fail("usage: HostSession RES_DIR SCRATCH_DIR");
         Path dir = Paths.get(args[1]);
         deleteTree(dir);
@@ -396,25 +399,5 @@ public final class HostSession {
 
     private static int coins(byte[] saveBytes) {
         return ByteBuffer.wrap(saveBytes).order(ByteOrder.LITTLE_ENDIAN).getInt(COINS_OFFSET);
-    }
-
-    private static void deleteTree(Path dir) throws IOException {
-        if (!Files.exists(dir)) return;
-        try (Stream<Path> paths = Files.walk(dir)) {
-            for (Path p : (Iterable<Path>) paths.sorted(Comparator.reverseOrder())::iterator) Files.delete(p);
-        }
-    }
-
-    private static void checkEqual(Object got, Object want, String what) {
-        if (!got.equals(want)) fail(what + ": got <" + got + ">, want <" + want + ">");
-    }
-
-    private static void check(boolean ok, String what) {
-        if (!ok) fail(what);
-    }
-
-    private static void fail(String what) {
-        System.err.println("host session FAILED: " + what);
-        System.exit(1);
     }
 }

@@ -53,13 +53,22 @@ test-asan: setup
 
 # The headless core built for arm64 and 32-bit arm (cmake/toolchains/), its
 # tests run under qemu-user; installs the cross compilers and qemu itself.
+# Then libhookly.so built the way an NDK build takes (no pkg-config, the
+# C++ runtime inside) and its packaging checks: docs/android.md (armhf
+# fails them: Debian's 32-bit arm libspng and libmpg123 are 4 KB aligned).
 CROSS ?= arm64 armhf
+ANDROID_SHAPED ?= arm64
 test-cross:
 	@scripts/setup.sh cross
 	@for t in $(CROSS); do \
 	  cmake --preset cross-$$t >/dev/null && \
 	  cmake --build --preset cross-$$t -j $(JOBS) && \
 	  ctest --preset cross-$$t -j $(JOBS) || exit 1; \
+	done
+	@for t in $(ANDROID_SHAPED); do \
+	  cmake --preset android-$$t >/dev/null && \
+	  cmake --build --preset android-$$t -j $(JOBS) && \
+	  ctest --preset android-$$t -j $(JOBS) || exit 1; \
 	done
 
 # Runs each libFuzzer target for a bounded time (clang build of its own).

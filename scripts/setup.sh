@@ -40,6 +40,8 @@ cross_packages=(
   libspng-dev:arm64 libspng-dev:armhf                       # the engine's PNG decoder for each target (multiarch)
   libminizip-dev:arm64 libminizip-dev:armhf zlib1g-dev:arm64 zlib1g-dev:armhf   # the engine's zip reader and zlib for each target (multiarch)
   libmpg123-dev:arm64 libmpg123-dev:armhf                   # the mixer's MP3 decoder for each target
+  libegl-dev:arm64 libgles-dev:arm64 libegl-dev:armhf libgles-dev:armhf   # EGL and GLESv2 to link the Android-shaped library against, by name
+  android-liblog-dev:arm64 android-liblog-dev:armhf         # liblog (logcat) for the Android-shaped library
 )
 
 case "${1:-test}" in

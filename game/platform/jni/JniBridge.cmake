@@ -12,7 +12,20 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND Java_JAVAC_EXECUTABL
   cmake_path(GET _hookly_javac PARENT_PATH _hookly_jdk_bin)
   cmake_path(GET _hookly_jdk_bin PARENT_PATH JAVA_HOME)
 endif()
-if(HOOKLY_JNI)
+if(ANDROID)
+  # The app's runtime is the JVM: only the header, from the NDK's sysroot
+  # (or the folder an Android-shaped toolchain gives).
+  find_path(HOOKLY_JNI_INCLUDE_DIR jni.h)
+  if(HOOKLY_JNI_INCLUDE_DIR)
+    set(JNI_FOUND TRUE)
+    set(JNI_INCLUDE_DIRS ${HOOKLY_JNI_INCLUDE_DIR})
+    set(JAVA_INCLUDE_PATH ${HOOKLY_JNI_INCLUDE_DIR})
+    # A JDK's jni.h takes its jni_md.h from a folder per system.
+    if(EXISTS ${HOOKLY_JNI_INCLUDE_DIR}/linux/jni_md.h)
+      list(APPEND JNI_INCLUDE_DIRS ${HOOKLY_JNI_INCLUDE_DIR}/linux)
+    endif()
+  endif()
+elseif(HOOKLY_JNI)
   find_package(JNI COMPONENTS JVM QUIET)
 endif()
 

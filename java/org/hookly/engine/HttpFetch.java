@@ -74,6 +74,10 @@ final class HttpFetch {
             byte[] buf = new byte[16384];
             try (InputStream in = c.getInputStream()) {
                 for (int n; (n = in.read(buf)) != -1;) {
+                    // The disconnect does not always wake a blocked read (a
+                    // kept-alive stream is drained, not closed): a trickle
+                    // still ends at its next byte past the deadline.
+                    if (expired.get()) return new HttpFetch(status, null, "timed out");
                     if (out.size() + n > maxBodyBytes)
                         return new HttpFetch(status, null, "body larger than " + maxBodyBytes + " bytes");
                     out.write(buf, 0, n);

@@ -26,19 +26,8 @@ namespace {
 const fs::path kGolden = fs::path(HOOKLY_TEST_DATA) / "desktop" / "golden";
 const char* const kSaveName = "hookly_rms_db";
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int32_t le32(const std::string& b, size_t off)
-{
-    auto at = [&](size_t i) { return uint32_t(static_cast<unsigned char>(b[off + i])); };
-    return static_cast<int32_t>(at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24);
-}
+using testfiles::le32;
+using testfiles::slurp;
 
 // One line per node of the fishing layer, in tree order: name and position
 // with every bit of the float.

@@ -1,5 +1,6 @@
 // End to end: the real hookly program, headless, driven by scripts.
 #include "engine/render/Texture.h"
+#include "tests/TestFiles.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -27,13 +28,7 @@ struct Result {
     std::string output; // stdout and stderr together
 };
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::slurp;
 
 // Starts the program with its stdout and stderr in `log`.
 pid_t startProgram(const std::vector<std::string>& args, const fs::path& log)

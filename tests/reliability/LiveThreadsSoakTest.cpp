@@ -3,6 +3,7 @@
 // configuration and pictures from a loopback server (--net), and the
 // picture worker decoding them, while the frame thread plays rounds. Under
 // ThreadSanitizer a race between any of them is a report, and the run fails.
+#include "tests/TestFiles.h"
 #include "tests/platform/remote/LoopbackHttpServer.h"
 
 #include <chrono>
@@ -28,19 +29,8 @@ namespace {
 
 #if defined(HOOKLY_EXE) && defined(HOOKLY_PROGRAM_HAS_NET)
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int32_t le32(const std::string& b, size_t off)
-{
-    return static_cast<int32_t>(uint32_t(uint8_t(b[off])) | uint32_t(uint8_t(b[off + 1])) << 8 |
-                                uint32_t(uint8_t(b[off + 2])) << 16 | uint32_t(uint8_t(b[off + 3])) << 24);
-}
+using testfiles::le32;
+using testfiles::slurp;
 
 void putLe32(std::string& b, size_t off, int32_t v)
 {

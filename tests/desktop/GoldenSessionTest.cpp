@@ -6,6 +6,8 @@
 //
 // After a change that is meant to alter the session, record it again with a
 // native build: HOOKLY_UPDATE_GOLDEN=1 ctest --preset ci -R GoldenSession
+#include "tests/TestFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -25,17 +25,20 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/fishing/LayerFishing.h"
+#include "game/screens/LayerFishHome.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -87,9 +90,8 @@ double peakRssMiB()
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-// Loads the fishing page at line level `line` and starts a rise; null when
-// the content is missing.
-LayerFishing* openRound(eng::RefPtr<eng::Scene>& scene, int line = 60)
+// Resources, a fresh save at line level `line`, the common effects.
+void prepareGame(int line)
 {
     eng::setLogSink([](const std::string&) {});
     auto* fu = eng::FileUtils::getInstance();
@@ -108,7 +110,13 @@ LayerFishing* openRound(eng::RefPtr<eng::Scene>& scene, int line = 60)
     std::srand(1);
     // As the program's start-up does: the common effects are preloaded.
     MusicHelper::shared()->loadCOMMONEffect();
+}
 
+// Loads the fishing page at line level `line` and starts a rise; null when
+// the content is missing.
+LayerFishing* openRound(eng::RefPtr<eng::Scene>& scene, int line = 60)
+{
+    prepareGame(line);
     scene = LayerFishing::createStandaloneScene();
     eng::Director::getInstance()->runWithScene(scene.get());
     LayerFishing* page = LayerFishing::instance();
@@ -261,6 +269,104 @@ struct CountingRenderer : eng::Renderer {
     void endFrame() override {}
 };
 
+// Adds up the on-screen area of the quads it is given: each quad (a
+// parallelogram) clipped to the visible area, in design units.
+struct FillCounter : eng::Renderer {
+    static constexpr float kW = 720, kH = 1280;
+    double area = 0;
+    long long quads = 0;
+    FillCounter() { setVisibleArea(eng::Rect(0, 0, kW, kH)); }
+    void beginFrame() override {}
+    void drawQuad(eng::Texture*, const eng::Vertex* q) override
+    {
+        ++quads;
+        area += onScreenArea(q);
+    }
+    void beginStencil(float) override {}
+    void beginStencilContent(bool) override {}
+    void endStencil() override {}
+    void endFrame() override {}
+
+    // Clips the quad's outline against the four edges of the screen in
+    // turn, then takes the outline's area (shoelace formula).
+    static double onScreenArea(const eng::Vertex* q)
+    {
+        std::vector<eng::Vec2> poly{{q[0].x, q[0].y}, {q[1].x, q[1].y}, {q[3].x, q[3].y}, {q[2].x, q[2].y}}, next;
+        auto clip = [&](auto inside, auto cross) {
+            next.clear();
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const eng::Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+                if (inside(a)) next.push_back(a);
+                if (inside(a) != inside(b)) next.push_back(cross(a, b));
+            }
+            poly.swap(next);
+        };
+        auto atX = [](float x) {
+            return [x](eng::Vec2 a, eng::Vec2 b) { return eng::Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)); };
+        };
+        auto atY = [](float y) {
+            return [y](eng::Vec2 a, eng::Vec2 b) { return eng::Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y); };
+        };
+        clip([](eng::Vec2 p) { return p.x >= 0; }, atX(0));
+        clip([](eng::Vec2 p) { return p.x <= kW; }, atX(kW));
+        clip([](eng::Vec2 p) { return p.y >= 0; }, atY(0));
+        clip([](eng::Vec2 p) { return p.y <= kH; }, atY(kH));
+        double twice = 0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const eng::Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        return std::fabs(twice) / 2;
+    }
+};
+
+// Draws `frames` frames into the fill counter and prints what they filled.
+void printFill(const char* what, FillCounter& fill, int frames, const std::function<void()>& frame)
+{
+    fill.area = 0;
+    fill.quads = 0;
+    for (int i = 0; i < frames; ++i)
+        frame();
+    const double n = frames > 0 ? frames : 1;
+    std::printf("%s screens_per_frame %.2f quads_per_frame %.1f\n", what,
+                fill.area / n / (FillCounter::kW * FillCounter::kH), static_cast<double>(fill.quads) / n);
+}
+
+// The fill mode (see the top of the file).
+int measureFill()
+{
+    constexpr int kFrames = 120;
+    eng::TextureCache::getInstance()->setKeepPixels(false);
+    FillCounter fill;
+    auto* director = eng::Director::getInstance();
+    director->setRenderer(&fill);
+    eng::RefPtr<eng::Scene> scene;
+    // The round first: openRound sets up the resources and the save.
+    LayerFishing* page = openRound(scene);
+    if (!page) {
+        std::fprintf(stderr, "%s\n", kNoContent);
+        return 1;
+    }
+    printFill("round", fill, kFrames, [&] {
+        if (page->getRoundState() != LayerFishing::kRising) startRise(page);
+        step();
+    });
+    closeRound(scene);
+    // The idle home on its fishing page, the tutorial done, once its
+    // opening moves have settled.
+    prepareGame(60);
+    uiData::fishTeachIndex = 7;
+    scene = LayerFishHome::createScene();
+    director->runWithScene(scene.get());
+    for (int i = 0; i < 240; ++i)
+        step();
+    printFill("home", fill, kFrames, step);
+    closeRound(scene);
+    director->setRenderer(nullptr);
+    eng::TextureCache::getInstance()->removeAll();
+    return 0;
+}
+
 // The instruction-count mode (see the top of the file).
 int countInstructions(int frames, int line, bool walkOnly)
 {
@@ -305,6 +411,7 @@ int main(int argc, char** argv)
     int frames = -1, line = 60;
     bool walk = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fill") == 0) return measureFill();
         if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::atoi(argv[i] + 9);
         if (std::strncmp(argv[i], "--line=", 7) == 0) line = std::clamp(std::atoi(argv[i] + 7), 1, 1000);
         if (std::strcmp(argv[i], "--walk") == 0) walk = true;

@@ -85,6 +85,7 @@ RefPtr<Texture> Texture::createReleasedWithFile(const std::string& name)
     if (!decode(bytes.data, bytes.size, name, t->w_, t->h_, t->alphaMask_, true)) return nullptr;
     t->sourceFile_ = name;
     t->name_ = name;
+    t->opaque_ = allOpaque(t->alphaMask_.data(), t->alphaMask_.size(), 1);
     return t;
 }
 
@@ -97,7 +98,16 @@ RefPtr<Texture> Texture::createWithPixels(int w, int h, std::vector<unsigned cha
     t->h_ = h;
     t->rgba_ = std::move(rgba);
     t->name_ = name;
+    t->opaque_ = allOpaque(t->rgba_.data() + 3, t->rgba_.size() / 4, 4);
     return t;
+}
+
+bool Texture::allOpaque(const unsigned char* alpha, size_t count, size_t stride)
+{
+    unsigned all = 255;
+    for (size_t i = 0; i < count; ++i)
+        all &= alpha[i * stride];
+    return count > 0 && all == 255;
 }
 
 Texture::~Texture()

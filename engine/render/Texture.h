@@ -46,6 +46,9 @@ class Texture : public Ref {
     // from the alpha mask while the pixels are released.
     unsigned char alphaAt(int x, int yUp) const;
     const std::string& getName() const { return name_; }
+    // Every pixel at full alpha (found once, when the texture is made): such
+    // an image hides what lies under it and needs no blending.
+    bool isOpaque() const { return opaque_; }
 
     // Drops the RGBA copy and keeps only an alpha mask (no-op for a texture
     // made from raw pixels, which could not get them back).
@@ -73,6 +76,8 @@ class Texture : public Ref {
                        std::vector<unsigned char>& out, bool alphaOnly = false);
     // createWithFile, released from the start.
     static RefPtr<Texture> createReleasedWithFile(const std::string& name);
+    // Whether `count` alpha bytes, `stride` bytes apart, are all 255.
+    static bool allOpaque(const unsigned char* alpha, size_t count, size_t stride);
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> rgba_;
     std::vector<unsigned char> alphaMask_; // only while rgba_ is released
@@ -80,6 +85,7 @@ class Texture : public Ref {
     std::string sourceFile_;               // source of createWithFile
     std::string name_;
     bool shortLived_ = false;
+    bool opaque_ = false;
 };
 
 // Name → texture, loaded once through the file search paths.

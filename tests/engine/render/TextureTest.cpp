@@ -226,6 +226,42 @@ TEST_F(TextureMemoryTest, CacheWithoutPixelsLoadsAlphaMasksOnly)
     cache->removeAll();
 }
 
+// Opacity is found from the alpha of every pixel, by each way of loading
+// (full pixels, the cache's alpha-mask-only load, raw pixels); one pixel
+// short of full alpha, at either end, makes an image translucent.
+TEST_F(TextureMemoryTest, OpaqueOnlyWhenEveryPixelHasFullAlpha)
+{
+    std::vector<unsigned char> opaque = testPixels();
+    for (size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
+    std::vector<unsigned char> firstShort = opaque, lastShort = opaque;
+    firstShort[3] = 254;
+    lastShort.back() = 254;
+    ASSERT_TRUE(writePng((dir / "opaque.png").string(), 5, 3, opaque));
+    ASSERT_TRUE(writePng((dir / "last.png").string(), 5, 3, lastShort));
+
+    EXPECT_TRUE(Texture::createWithPixels(5, 3, opaque, "raw")->isOpaque());
+    EXPECT_FALSE(Texture::createWithPixels(5, 3, firstShort, "raw")->isOpaque());
+    EXPECT_FALSE(Texture::createWithPixels(5, 3, lastShort, "raw")->isOpaque());
+    EXPECT_FALSE(Texture::createWithFile("pic.png")->isOpaque());
+    RefPtr<Texture> file = Texture::createWithFile("opaque.png");
+    EXPECT_TRUE(file->isOpaque());
+    file->releasePixels();
+    EXPECT_TRUE(file->isOpaque());
+
+    TextureCache* cache = TextureCache::getInstance();
+    cache->removeAll();
+    cache->setKeepPixels(false);
+    Texture* masked = cache->addImage("opaque.png");
+    Texture* maskedShort = cache->addImage("last.png");
+    cache->setKeepPixels(true);
+    ASSERT_TRUE(masked && maskedShort);
+    EXPECT_FALSE(masked->hasPixels());
+    EXPECT_TRUE(masked->isOpaque());
+    EXPECT_FALSE(maskedShort->isOpaque());
+    cache->removeAll();
+}
+
 // The cache names what it holds: loaded images and added ones, not those
 // that failed to load.
 TEST_F(TextureMemoryTest, CacheNamesWhatItHolds)

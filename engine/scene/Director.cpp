@@ -124,7 +124,10 @@ void Director::drawScene()
 {
     if (!renderer_ || !running_) return;
     renderer_->beginFrame();
-    running_->visit(*renderer_, Affine::identity(), 1.0f);
+    // Recorded first, so that what a later opaque quad hides is not drawn.
+    queue_.begin(*renderer_);
+    running_->visit(queue_, Affine::identity(), 1.0f);
+    queue_.replay(*renderer_);
     renderer_->endFrame();
 }
 

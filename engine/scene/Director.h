@@ -5,11 +5,13 @@
 //   2. run tasks posted to the main thread (from any thread);
 //   3. per-node updates, then actions, then timelines, then the updates that
 //      follow what the actions moved;
-//   4. draw through the installed renderer (none when headless).
+//   4. draw through the installed renderer (none when headless), the walk
+//      recorded into a DrawQueue first, which leaves out what cannot show.
 #include "engine/action/ActionManager.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/render/DrawQueue.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/View.h"
 
@@ -87,6 +89,7 @@ class Director {
     RefPtr<Scene> next_;
     RefPtr<View> view_;
     Renderer* renderer_ = nullptr;
+    DrawQueue queue_;
     float interval_ = 1.0f / 60.0f;
     bool animating_ = true;
     bool displayStats_ = false;

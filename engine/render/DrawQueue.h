@@ -1,0 +1,77 @@
+#pragma once
+// A frame's drawing calls, recorded while the scene is walked and handed to
+// the backend at the end, without what could not show:
+//   - a clip whose shape is one rectangle covering the whole visible area
+//     clips nothing: its shape pass is left out and its content drawn as
+//     if unclipped;
+//   - an opaque quad (an opaque image or a solid colour, at full alpha,
+//     blended normally, outside any clip) covering the whole visible area
+//     hides everything drawn before it, which is dropped.
+// Either way every pixel comes out the same; the backend only fills less
+// (a full-screen background no longer lands on the sea tiles under it).
+// Without a visible area (a renderer that does not cull) nothing is left
+// out. The arrays keep their capacity: a frame allocates nothing once they
+// have grown.
+#include "engine/render/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class DrawQueue : public Renderer {
+  public:
+    // Starts a frame for `target`, whose visible area it takes.
+    void begin(const Renderer& target);
+    // Hands the recorded frame to `target` (between its beginFrame and
+    // endFrame).
+    void replay(Renderer& target) const;
+
+    void beginFrame() override {}
+    void drawQuad(Texture* texture, const Vertex quad[4]) override;
+    void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
+    void setBlendFunc(const BlendFunc& blend) override;
+    void beginStencil(float alphaThreshold) override;
+    void beginStencilContent(bool inverted) override;
+    void endStencil() override;
+    void endFrame() override {}
+
+    // Calls recorded for the frame so far (quads, clip steps, blend changes).
+    size_t size() const { return ops_.size(); }
+
+  private:
+    struct Op {
+        enum Kind : unsigned char { Quad, Missing, Blend, Stencil, StencilContent, EndStencil } kind;
+        bool inverted;   // StencilContent
+        float threshold; // Stencil
+        Texture* tex;    // Quad
+        size_t name;     // Missing: index into names_
+        BlendFunc blend; // Blend
+        Vertex q[4];     // Quad, Missing
+    };
+    // An open clip: where its ops start, whether it is left out, and
+    // whether its shapes are being drawn.
+    struct Level {
+        size_t first;
+        float threshold;
+        bool elided;
+        bool writing;
+    };
+    void push(const Op& op);
+    // Full alpha at every pixel of the quad (a solid colour or an opaque
+    // image, at full vertex alpha).
+    static bool isOpaque(const Texture* tex, const Vertex q[4]);
+    // An axis-aligned quad over all of the visible area.
+    bool coversVisibleArea(const Vertex q[4]) const;
+    // Clips not left out that are open now.
+    int openClips() const { return depth_ - elided_; }
+
+    std::vector<Op> ops_;
+    std::vector<std::string> names_;
+    size_t namesUsed_ = 0;
+    std::vector<Level> levels_;
+    int depth_ = 0, elided_ = 0;
+    BlendFunc blend_;
+};
+
+} // namespace eng

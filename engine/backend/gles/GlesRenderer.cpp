@@ -359,13 +359,14 @@ void GlesRenderer::beginFrame()
     blend_ = BlendFunc();
 }
 
-void GlesRenderer::append(unsigned tex, const Vertex q[4])
+void GlesRenderer::append(unsigned tex, const Vertex q[4], bool opaque)
 {
     if (commands_.empty() || commands_.back().kind != Command::Draw || commands_.back().tex != tex ||
-        commands_.back().count >= kMaxQuadsPerDraw) {
+        commands_.back().opaque != opaque || commands_.back().count >= kMaxQuadsPerDraw) {
         Command c{};
         c.kind = Command::Draw;
         c.tex = tex;
+        c.opaque = opaque;
         c.first = static_cast<int>(verts_.size() / 4);
         commands_.push_back(c);
     }
@@ -374,18 +375,28 @@ void GlesRenderer::append(unsigned tex, const Vertex q[4])
     ++quads_;
 }
 
+bool GlesRenderer::isOpaque(const Texture* texture, const Vertex q[4]) const
+{
+    // Stencil shapes draw no colour: they keep their batches.
+    if (!blend_.isNormal() || (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (q[i].color.a != 255) return false;
+    return !texture || texture->getPixelsWide() <= 0 || texture->isOpaque();
+}
+
 void GlesRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
     if (!alive_) return;
     if (scissorOnly() && depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing)
         return addScissorShape(texture && texture->getPixelsWide() > 0, quad);
-    if (!texture || texture->getPixelsWide() <= 0) return append(white_, quad);
+    const bool opaque = isOpaque(texture, quad);
+    if (!texture || texture->getPixelsWide() <= 0) return append(white_, quad, opaque);
     Handle* h = handleFor(texture);
     if (!h->tex) return append(checker_, quad);
-    if (h->slot.page < 0) return append(h->tex, quad);
+    if (h->slot.page < 0) return append(h->tex, quad, opaque);
     Vertex q[4];
     atlas_.remapQuad(h->slot, quad, q);
-    append(h->tex, q);
+    append(h->tex, q, opaque);
 }
 
 void GlesRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
@@ -587,6 +598,7 @@ void GlesRenderer::endFrame()
         glEnableVertexAttribArray(a);
 
     GLuint bound = 0;
+    bool blending = true;
     for (const Command& c : commands_) {
         if (c.kind == Command::Scissor) {
             if (c.testing) {
@@ -625,6 +637,13 @@ void GlesRenderer::endFrame()
             glBindTexture(GL_TEXTURE_2D, c.tex);
             bound = c.tex;
         }
+        if (c.opaque == blending) {
+            blending = !c.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         const auto* base = reinterpret_cast<const char*>(static_cast<size_t>(c.first) * 4 * sizeof(Vertex));
         glVertexAttribPointer(aPos_, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
         glVertexAttribPointer(aUv_, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
@@ -634,6 +653,7 @@ void GlesRenderer::endFrame()
     }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
 #ifndef NDEBUG

@@ -4,7 +4,8 @@
 // tinted by the vertex colour, premultiplied alpha (as our decoder gives
 // it), filtered linearly.
 // A frame is recorded first — quads into one vertex array, batched while
-// they share a texture, clipping steps between them — and replayed at
+// they share a texture (and whether they are opaque: runs of opaque quads
+// are drawn with blending off), clipping steps between them — and replayed at
 // endFrame after one upload into one vertex buffer; the arrays keep their
 // capacity, so a frame allocates nothing once they have grown.
 //
@@ -94,6 +95,7 @@ class GlesRenderer : public Renderer {
         unsigned tex; // Draw: GL texture
         int first;    // Draw: first quad
         int count;    // Draw: quads
+        bool opaque;  // Draw: every pixel at full alpha, blended normally: drawn without blending
         // Stencil: the state from here on.
         bool testing; // stencil test on
         bool writing; // drawing stencil shapes (no colour)
@@ -122,7 +124,9 @@ class GlesRenderer : public Renderer {
     bool upload(Handle* h);
     bool uploadToPage(Handle* h);
     void forget(Handle* h);
-    void append(unsigned tex, const Vertex q[4]);
+    void append(unsigned tex, const Vertex q[4], bool opaque = false);
+    // Whether a quad of `texture` (null: solid) hides the frame under it.
+    bool isOpaque(const Texture* texture, const Vertex q[4]) const;
     void pushStencilState(bool clear);
     void checkStencilBits();
     // Scissor boxes stand in for the stencil on a surface without one.

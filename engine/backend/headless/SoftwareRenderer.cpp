@@ -178,6 +178,9 @@ void SoftwareRenderer::raster(const Texture* tex, const Vertex q[4], bool checke
     const bool anyPixel = level && level->threshold >= 1.0f;
     const unsigned threshold = level ? static_cast<unsigned>(std::clamp(level->threshold, 0.0f, 1.0f) * 255.0f) : 0;
     const bool normal = blend_.isNormal();
+    // Full alpha at every pixel hides the frame under it: copied, not blended
+    // (the same bytes: src + dst × 0).
+    const bool copy = normal && c.a == 255 && (!hasTex || tex->isOpaque());
 
     for (int y = y0; y <= y1; ++y) {
         float cy = static_cast<float>(y) + 0.5f - py[0];
@@ -206,6 +209,11 @@ void SoftwareRenderer::raster(const Texture* tex, const Vertex q[4], bool checke
                 continue;
             }
             unsigned char* d = &rgba_[pi * 4];
+            if (copy) {
+                for (int k = 0; k < 4; ++k)
+                    d[k] = static_cast<unsigned char>(src[k]);
+                continue;
+            }
             if (normal) {
                 if ((src[0] | src[1] | src[2] | src[3]) == 0) continue;
                 const unsigned ia = 255 - src[3];

@@ -298,10 +298,11 @@ void SdlRenderer::beginFrame()
     }
 }
 
-void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4])
+void SdlRenderer::append(SDL_Texture* tex, const Vertex q[4], bool opaque)
 {
-    if (tex != batchTex_ || verts_.size() + 4 > 65536) flush();
+    if (tex != batchTex_ || opaque != batchOpaque_ || verts_.size() + 4 > 65536) flush();
     batchTex_ = tex;
+    batchOpaque_ = opaque;
     int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) {
         const Vertex& v = q[i];
@@ -322,15 +323,25 @@ void SdlRenderer::flush()
     if (verts_.empty()) return;
     // Untextured geometry blends with the renderer's draw mode, textured
     // with the texture's (pages are shared by quads of every blend).
+    const SDL_BlendMode mode = batchOpaque_ ? SDL_BLENDMODE_NONE : mode_;
     if (!batchTex_)
-        SDL_SetRenderDrawBlendMode(sdl_, mode_);
+        SDL_SetRenderDrawBlendMode(sdl_, mode);
     else
-        SDL_SetTextureBlendMode(batchTex_, mode_);
+        SDL_SetTextureBlendMode(batchTex_, mode);
     SDL_RenderGeometry(sdl_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++batches_;
     verts_.clear();
     indices_.clear();
+}
+
+bool SdlRenderer::isOpaque(const Texture* texture, const Vertex q[4]) const
+{
+    // Blending normally (premultiplied, or straight without custom modes).
+    if (mode_ != premulMode_) return false;
+    for (int i = 0; i < 4; ++i)
+        if (q[i].color.a != 255) return false;
+    return !texture || texture->getPixelsWide() <= 0 || texture->isOpaque();
 }
 
 void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
@@ -342,12 +353,13 @@ void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
         levels_[static_cast<size_t>(depth_ - 1)].quads.push_back(s);
         return;
     }
-    if (!texture || texture->getPixelsWide() <= 0) return append(nullptr, quad);
+    const bool opaque = isOpaque(texture, quad);
+    if (!texture || texture->getPixelsWide() <= 0) return append(nullptr, quad, opaque);
     Handle* h = handleFor(texture);
-    if (h->slot.page < 0) return append(h->tex, quad);
+    if (h->slot.page < 0) return append(h->tex, quad, opaque);
     Vertex q[4];
     atlas_.remapQuad(h->slot, quad, q);
-    append(h->tex, q);
+    append(h->tex, q, opaque);
 }
 
 void SdlRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)

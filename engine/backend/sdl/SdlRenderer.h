@@ -1,6 +1,7 @@
 #pragma once
 // The desktop renderer on SDL_Renderer: quads are batched into
-// SDL_RenderGeometry calls (one per run of quads sharing a texture). A frame
+// SDL_RenderGeometry calls (one per run of quads sharing a texture; runs of
+// opaque quads are drawn with SDL_BLENDMODE_NONE). A frame
 // is drawn either straight into the window, inside a letterbox viewport of
 // the frame's aspect (setDrawToWindow(true), what the game's window does),
 // or into an offscreen target of the frame's pixel size that present()
@@ -77,7 +78,9 @@ class SdlRenderer : public Renderer {
     SDL_Texture* currentTarget();
     void setTarget(SDL_Texture* t);
     SDL_Rect letterbox() const;
-    void append(SDL_Texture* tex, const Vertex q[4]);
+    void append(SDL_Texture* tex, const Vertex q[4], bool opaque = false);
+    // Whether a quad of `texture` (null: solid) hides what is under it.
+    bool isOpaque(const Texture* texture, const Vertex q[4]) const;
     void flush();
     void forget(Handle* h);
     // The pixels as this SDL renderer blends them (straight without custom
@@ -117,6 +120,7 @@ class SdlRenderer : public Renderer {
     int depth_ = 0;
     SDL_BlendMode keepMode_, cutMode_, premulMode_;
     SDL_BlendMode mode_;        // of the quads being batched
+    bool batchOpaque_ = false;  // the batch is drawn without blending
     bool premultiplied_ = true; // false: no custom blend modes
     std::vector<unsigned char> straight_;
     bool blendWarned_ = false;

@@ -8,7 +8,7 @@ namespace eng {
 
 void DrawQueue::begin(const Renderer& target)
 {
-    ops_.clear();
+    used_ = 0;
     namesUsed_ = 0;
     levels_.clear();
     depth_ = elided_ = 0;
@@ -19,22 +19,27 @@ void DrawQueue::begin(const Renderer& target)
         clearVisibleArea();
 }
 
-void DrawQueue::push(const Op& op)
+DrawQueue::Op& DrawQueue::push(Op::Kind kind)
 {
-    ops_.push_back(op);
+    // Ops are made once and written over in later frames.
+    if (used_ == ops_.size()) ops_.emplace_back();
+    Op& op = ops_[used_++];
+    op.kind = kind;
+    return op;
 }
 
 bool DrawQueue::coversVisibleArea(const Vertex q[4]) const
 {
     if (!isCulling()) return false;
-    // Axis-aligned, upright or turned a quarter (mirrored ones too).
+    // Corners 0 and 3 are opposite: the bounds of an axis-aligned quad.
+    const Rect& a = getVisibleArea();
+    if (std::min(q[0].x, q[3].x) > a.getMinX() || std::max(q[0].x, q[3].x) < a.getMaxX() ||
+        std::min(q[0].y, q[3].y) > a.getMinY() || std::max(q[0].y, q[3].y) < a.getMaxY())
+        return false;
+    // Upright or turned a quarter (mirrored ones too).
     const bool upright = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x;
     const bool turned = q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[2].y && q[1].y == q[3].y;
-    if (!upright && !turned) return false;
-    const float minX = std::min(q[0].x, q[3].x), maxX = std::max(q[0].x, q[3].x);
-    const float minY = std::min(q[0].y, q[3].y), maxY = std::max(q[0].y, q[3].y);
-    const Rect& a = getVisibleArea();
-    return minX <= a.getMinX() && maxX >= a.getMaxX() && minY <= a.getMinY() && maxY >= a.getMaxY();
+    return upright || turned;
 }
 
 bool DrawQueue::isOpaque(const Texture* tex, const Vertex q[4])
@@ -46,46 +51,38 @@ bool DrawQueue::isOpaque(const Texture* tex, const Vertex q[4])
 
 void DrawQueue::drawQuad(Texture* texture, const Vertex quad[4])
 {
-    const bool shape = depth_ > 0 && levels_.back().writing;
     // Whatever was drawn before lies under every pixel of this one.
-    if (!shape && openClips() == 0 && blend_.isNormal() && isOpaque(texture, quad) && coversVisibleArea(quad))
-        ops_.clear();
-    Op op{};
-    op.kind = Op::Quad;
+    if (coversVisibleArea(quad) && openClips() == 0 && !(depth_ > 0 && levels_.back().writing) && blend_.isNormal() &&
+        isOpaque(texture, quad))
+        used_ = 0;
+    Op& op = push(Op::Quad);
     op.tex = texture;
-    std::copy(quad, quad + 4, op.q);
-    push(op);
+    for (int i = 0; i < 4; ++i)
+        op.q[i] = quad[i];
 }
 
 void DrawQueue::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
 {
     if (namesUsed_ == names_.size()) names_.emplace_back();
     names_[namesUsed_] = imageName;
-    Op op{};
-    op.kind = Op::Missing;
+    Op& op = push(Op::Missing);
     op.name = namesUsed_++;
-    std::copy(quad, quad + 4, op.q);
-    push(op);
+    for (int i = 0; i < 4; ++i)
+        op.q[i] = quad[i];
 }
 
 void DrawQueue::setBlendFunc(const BlendFunc& blend)
 {
     if (blend == blend_) return;
     blend_ = blend;
-    Op op{};
-    op.kind = Op::Blend;
-    op.blend = blend;
-    push(op);
+    push(Op::Blend).blend = blend;
 }
 
 void DrawQueue::beginStencil(float alphaThreshold)
 {
-    levels_.push_back(Level{ops_.size(), alphaThreshold, false, true});
+    levels_.push_back(Level{used_, alphaThreshold, false, true});
     ++depth_;
-    Op op{};
-    op.kind = Op::Stencil;
-    op.threshold = alphaThreshold;
-    push(op);
+    push(Op::Stencil).threshold = alphaThreshold;
 }
 
 void DrawQueue::beginStencilContent(bool inverted)
@@ -94,20 +91,17 @@ void DrawQueue::beginStencilContent(bool inverted)
     Level& l = levels_.back();
     l.writing = false;
     // One shape that keeps every visible pixel: the clip cuts nothing.
-    if (!inverted && ops_.size() == l.first + 2 && ops_.back().kind == Op::Quad) {
-        const Op& shape = ops_.back();
+    if (!inverted && used_ == l.first + 2 && ops_[used_ - 1].kind == Op::Quad) {
+        const Op& shape = ops_[used_ - 1];
         const bool whole = l.threshold >= 1.0f || isOpaque(shape.tex, shape.q);
         if (whole && coversVisibleArea(shape.q)) {
-            ops_.resize(l.first);
+            used_ = l.first;
             l.elided = true;
             ++elided_;
             return;
         }
     }
-    Op op{};
-    op.kind = Op::StencilContent;
-    op.inverted = inverted;
-    push(op);
+    push(Op::StencilContent).inverted = inverted;
 }
 
 void DrawQueue::endStencil()
@@ -120,14 +114,13 @@ void DrawQueue::endStencil()
         --elided_;
         return;
     }
-    Op op{};
-    op.kind = Op::EndStencil;
-    push(op);
+    push(Op::EndStencil);
 }
 
 void DrawQueue::replay(Renderer& target) const
 {
-    for (const Op& op : ops_) {
+    for (size_t i = 0; i < used_; ++i) {
+        const Op& op = ops_[i];
         switch (op.kind) {
         case Op::Quad:
             target.drawQuad(op.tex, op.q);

@@ -37,9 +37,10 @@ class DrawQueue : public Renderer {
     void endFrame() override {}
 
     // Calls recorded for the frame so far (quads, clip steps, blend changes).
-    size_t size() const { return ops_.size(); }
+    size_t size() const { return used_; }
 
   private:
+    // Only the fields of its kind are set.
     struct Op {
         enum Kind : unsigned char { Quad, Missing, Blend, Stencil, StencilContent, EndStencil } kind;
         bool inverted;   // StencilContent
@@ -57,7 +58,7 @@ class DrawQueue : public Renderer {
         bool elided;
         bool writing;
     };
-    void push(const Op& op);
+    Op& push(Op::Kind kind);
     // Full alpha at every pixel of the quad (a solid colour or an opaque
     // image, at full vertex alpha).
     static bool isOpaque(const Texture* tex, const Vertex q[4]);
@@ -66,7 +67,8 @@ class DrawQueue : public Renderer {
     // Clips not left out that are open now.
     int openClips() const { return depth_ - elided_; }
 
-    std::vector<Op> ops_;
+    std::vector<Op> ops_; // the first used_ are this frame's
+    size_t used_ = 0;
     std::vector<std::string> names_;
     size_t namesUsed_ = 0;
     std::vector<Level> levels_;

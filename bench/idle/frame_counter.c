@@ -1,6 +1,7 @@
 // Preloaded into the desktop program by measure.sh: counts draw calls per
-// presented frame and reads the presenting thread's CPU clock over a fixed
-// window of wall time, then prints one line at exit. Wraps the calls of
+// presented frame and reads the presenting thread's CPU clock and the whole
+// process's (a software GL driver rasterises on threads of its own) over a
+// fixed window of wall time, then prints one line at exit. Wraps the calls of
 // both window renderers: SDL_Renderer (SDL_RenderGeometry, SDL_RenderPresent)
 // and GLES2 (glDrawElements, SDL_GL_SwapWindow).
 #define _GNU_SOURCE
@@ -10,7 +11,7 @@
 #include <time.h>
 
 static long draws, frames, frames0, frames1, draws0, draws1;
-static double first = -1, cpu0, cpu1, wall0, wall1, from = 7, to = 22;
+static double first = -1, cpu0, cpu1, proc0, proc1, wall0, wall1, from = 7, to = 22;
 
 static double now(clockid_t clock)
 {
@@ -33,12 +34,14 @@ static void frame(void)
         frames0 = frames;
         draws0 = draws;
         cpu0 = now(CLOCK_THREAD_CPUTIME_ID);
+        proc0 = now(CLOCK_PROCESS_CPUTIME_ID);
         wall0 = wall;
     }
     if (!frames1 && wall - first >= to) {
         frames1 = frames;
         draws1 = draws;
         cpu1 = now(CLOCK_THREAD_CPUTIME_ID);
+        proc1 = now(CLOCK_PROCESS_CPUTIME_ID);
         wall1 = wall;
     }
 }
@@ -82,6 +85,9 @@ __attribute__((destructor)) static void report(void)
         return;
     }
     const double n = (double)(frames1 - frames0), wall = wall1 - wall0;
-    fprintf(stderr, "idle: fps %.1f, draw calls a frame %.2f, thread %.1f %% of a core, %.3f ms a frame\n", n / wall,
-            (double)(draws1 - draws0) / n, 100 * (cpu1 - cpu0) / wall, 1000 * (cpu1 - cpu0) / n);
+    fprintf(stderr,
+            "idle: fps %.1f, draw calls a frame %.2f, thread %.1f %% of a core, %.3f ms a frame, process %.1f %% of a "
+            "core\n",
+            n / wall, (double)(draws1 - draws0) / n, 100 * (cpu1 - cpu0) / wall, 1000 * (cpu1 - cpu0) / n,
+            100 * (proc1 - proc0) / wall);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The idle home screen at line level 60 in a window: frames a second, draw
-# calls a frame and the game's thread's CPU share, measured from 7 s to 22 s
-# after the first frame (frame_counter.c, preloaded) in an Xvfb of its own.
+# calls a frame, the game's thread's and the whole process's CPU share,
+# measured from 7 s to 22 s after the first frame (frame_counter.c,
+# preloaded) in an Xvfb of its own.
 #   bench/idle/measure.sh [BUILD_DIR] [hookly options, e.g. --renderer sdl]
 # Needs cc and Xvfb (the xvfb package). Run it several times, interleaving what you compare.
 set -euo pipefail

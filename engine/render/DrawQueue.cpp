@@ -42,13 +42,6 @@ bool DrawQueue::coversVisibleArea(const Vertex q[4]) const
     return upright || turned;
 }
 
-bool DrawQueue::isOpaque(const Texture* tex, const Vertex q[4])
-{
-    for (int i = 0; i < 4; ++i)
-        if (q[i].color.a != 255) return false;
-    return !tex || tex->isOpaque();
-}
-
 void DrawQueue::drawQuad(Texture* texture, const Vertex quad[4])
 {
     // Whatever was drawn before lies under every pixel of this one.

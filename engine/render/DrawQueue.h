@@ -59,9 +59,6 @@ class DrawQueue : public Renderer {
         bool writing;
     };
     Op& push(Op::Kind kind);
-    // Full alpha at every pixel of the quad (a solid colour or an opaque
-    // image, at full vertex alpha).
-    static bool isOpaque(const Texture* tex, const Vertex q[4]);
     // An axis-aligned quad over all of the visible area.
     bool coversVisibleArea(const Vertex q[4]) const;
     // Clips not left out that are open now.

@@ -77,6 +77,10 @@ class Renderer {
         return missesVisibleArea(Rect(minX, minY, maxX - minX, maxY - minY));
     }
     bool missesVisibleArea(const Rect& bounds) const { return culling_ && !bounds.intersectsRect(visibleArea_); }
+    // Full alpha at every pixel of the quad: a solid one (no texture, or an
+    // empty one, as every backend draws it) or an opaque image, at full
+    // vertex alpha. Blended normally, it hides what lies under it.
+    static bool isOpaque(const Texture* texture, const Vertex quad[4]);
 
   protected:
     // One log line per missing image, however often it is drawn.

@@ -375,21 +375,14 @@ void GlesRenderer::append(unsigned tex, const Vertex q[4], bool opaque)
     ++quads_;
 }
 
-bool GlesRenderer::isOpaque(const Texture* texture, const Vertex q[4]) const
-{
-    // Stencil shapes draw no colour: they keep their batches.
-    if (!blend_.isNormal() || (depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing)) return false;
-    for (int i = 0; i < 4; ++i)
-        if (q[i].color.a != 255) return false;
-    return !texture || texture->getPixelsWide() <= 0 || texture->isOpaque();
-}
-
 void GlesRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
     if (!alive_) return;
     if (scissorOnly() && depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing)
         return addScissorShape(texture && texture->getPixelsWide() > 0, quad);
-    const bool opaque = isOpaque(texture, quad);
+    // Stencil shapes draw no colour: they keep their batches.
+    const bool writing = depth_ > 0 && levels_[static_cast<size_t>(depth_ - 1)].writing;
+    const bool opaque = blend_.isNormal() && !writing && isOpaque(texture, quad);
     if (!texture || texture->getPixelsWide() <= 0) return append(white_, quad, opaque);
     Handle* h = handleFor(texture);
     if (!h->tex) return append(checker_, quad);

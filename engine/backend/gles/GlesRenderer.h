@@ -125,8 +125,6 @@ class GlesRenderer : public Renderer {
     bool uploadToPage(Handle* h);
     void forget(Handle* h);
     void append(unsigned tex, const Vertex q[4], bool opaque = false);
-    // Whether a quad of `texture` (null: solid) hides the frame under it.
-    bool isOpaque(const Texture* texture, const Vertex q[4]) const;
     void pushStencilState(bool clear);
     void checkStencilBits();
     // Scissor boxes stand in for the stencil on a surface without one.

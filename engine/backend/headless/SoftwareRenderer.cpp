@@ -180,7 +180,7 @@ void SoftwareRenderer::raster(const Texture* tex, const Vertex q[4], bool checke
     const bool normal = blend_.isNormal();
     // Full alpha at every pixel hides the frame under it: copied, not blended
     // (the same bytes: src + dst × 0).
-    const bool copy = normal && c.a == 255 && (!hasTex || tex->isOpaque());
+    const bool copy = normal && isOpaque(hasTex ? tex : nullptr, q);
 
     for (int y = y0; y <= y1; ++y) {
         float cy = static_cast<float>(y) + 0.5f - py[0];

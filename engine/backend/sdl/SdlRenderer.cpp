@@ -335,15 +335,6 @@ void SdlRenderer::flush()
     indices_.clear();
 }
 
-bool SdlRenderer::isOpaque(const Texture* texture, const Vertex q[4]) const
-{
-    // Blending normally (premultiplied, or straight without custom modes).
-    if (mode_ != premulMode_) return false;
-    for (int i = 0; i < 4; ++i)
-        if (q[i].color.a != 255) return false;
-    return !texture || texture->getPixelsWide() <= 0 || texture->isOpaque();
-}
-
 void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
     ++quads_;
@@ -353,7 +344,8 @@ void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
         levels_[static_cast<size_t>(depth_ - 1)].quads.push_back(s);
         return;
     }
-    const bool opaque = isOpaque(texture, quad);
+    // Blending normally (premultiplied, or straight without custom modes).
+    const bool opaque = mode_ == premulMode_ && isOpaque(texture, quad);
     if (!texture || texture->getPixelsWide() <= 0) return append(nullptr, quad, opaque);
     Handle* h = handleFor(texture);
     if (h->slot.page < 0) return append(h->tex, quad, opaque);

@@ -79,8 +79,6 @@ class SdlRenderer : public Renderer {
     void setTarget(SDL_Texture* t);
     SDL_Rect letterbox() const;
     void append(SDL_Texture* tex, const Vertex q[4], bool opaque = false);
-    // Whether a quad of `texture` (null: solid) hides what is under it.
-    bool isOpaque(const Texture* texture, const Vertex q[4]) const;
     void flush();
     void forget(Handle* h);
     // The pixels as this SDL renderer blends them (straight without custom

@@ -6,6 +6,12 @@
 
 namespace eng {
 
+DrawQueue::DrawQueue()
+{
+    ops_.resize(2048);
+    levels_.reserve(16);
+}
+
 void DrawQueue::begin(const Renderer& target)
 {
     used_ = 0;

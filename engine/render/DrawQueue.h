@@ -11,7 +11,7 @@
 // (a full-screen background no longer lands on the sea tiles under it).
 // Without a visible area (a renderer that does not cull) nothing is left
 // out. The arrays keep their capacity: a frame allocates nothing once they
-// have grown.
+// have grown (and they start with room for 2,048 quads, as GlesRenderer's).
 #include "engine/render/Renderer.h"
 
 #include <string>
@@ -21,6 +21,8 @@ namespace eng {
 
 class DrawQueue : public Renderer {
   public:
+    // Room for a busy frame from the start, so drawn frames do not grow it.
+    DrawQueue();
     // Starts a frame for `target`, whose visible area it takes.
     void begin(const Renderer& target);
     // Hands the recorded frame to `target` (between its beginFrame and

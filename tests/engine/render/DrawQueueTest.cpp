@@ -5,6 +5,9 @@
 
 #include "engine/backend/headless/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -251,4 +254,30 @@ TEST(DrawQueue, PictureIsTheSameThroughTheQueue)
     EXPECT_EQ(queued.pixels(), direct.pixels());
     EXPECT_EQ(direct.quadCount(), 7);
     EXPECT_EQ(queued.quadCount(), 4); // the first three are hidden or clip nothing
+}
+
+// The director draws its scene through the queue: under a full-screen opaque
+// sprite, the sprite before it never reaches the backend.
+TEST(DrawQueue, TheDirectorDrawsThroughIt)
+{
+    Director* d = Director::getInstance();
+    d->reset();
+    RefPtr<Texture> fish = image("fish", 128), sky = image("sky", 255, 8, 6);
+    auto scene = Scene::create();
+    auto under = Sprite::createWithTexture(fish.get());
+    under->setPosition(4, 3);
+    scene->addChild(under.get());
+    auto cover = Sprite::createWithTexture(sky.get());
+    cover->setPosition(kW / 2, kH / 2);
+    scene->addChild(cover.get());
+    SoftwareRenderer r(static_cast<int>(kW), static_cast<int>(kH), 1, 1);
+    d->setRenderer(&r);
+    d->runWithScene(scene.get());
+    d->mainLoopStep();
+    EXPECT_EQ(r.quadCount(), 1);
+    cover->setPosition(kW / 2 + 1, kH / 2); // one column of the screen left uncovered
+    d->mainLoopStep();
+    EXPECT_EQ(r.quadCount(), 2);
+    d->setRenderer(nullptr);
+    d->reset();
 }

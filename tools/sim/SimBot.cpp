@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 using eng::Director;
 using eng::Node;
@@ -44,17 +45,45 @@ constexpr long kOvertimeFrames = 10L * 60 * kFramesPerSecond;
 // Screens the bot answers, by class name; pages of the home are not among
 // them (the aquarium and the settings count only when opened over the
 // fishing page).
+enum class ScreenKind : uint8_t { Other, Popup, PopupOverFishing, Teach, Fishing };
+
+ScreenKind kindByName(const char* type)
+{
+    static const char* const kPopups[] = {"LayerFishWin",    "LayerFishGood",  "LayerFishBox",   "LayerFishMap",
+                                          "LayerChoseRole",  "LayerChoseShip", "LayerStroeGold", "LayerStorePower",
+                                          "LayerRateSecond", "LayerPrivacy"};
+    for (const char* t : kPopups)
+        if (std::strcmp(type, t) == 0) return ScreenKind::Popup;
+    if (std::strcmp(type, "LayerTeach") == 0) return ScreenKind::Teach;
+    if (std::strcmp(type, "LayerFishAquaria") == 0 || std::strcmp(type, "LayerSet") == 0)
+        return ScreenKind::PopupOverFishing;
+    if (std::strcmp(type, "LayerFishing") == 0) return ScreenKind::Fishing;
+    return ScreenKind::Other;
+}
+
+// The bot looks at a few hundred nodes a frame. Every node of a class
+// returns the same name string, so the kind is worked out once per string
+// and then found by its address.
+ScreenKind kindOf(const Node* n)
+{
+    static std::unordered_map<const char*, ScreenKind> known;
+    const char* type = n->getTypeName();
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, kindByName(type)).first;
+    return it->second;
+}
+
 bool isPopup(const Node* n)
 {
-    static const char* const kTypes[] = {"LayerFishWin",    "LayerFishGood",  "LayerFishBox",   "LayerFishMap",
-                                         "LayerChoseRole",  "LayerChoseShip", "LayerStroeGold", "LayerStorePower",
-                                         "LayerRateSecond", "LayerPrivacy",   "LayerTeach"};
-    const char* type = n->getTypeName();
-    for (const char* t : kTypes)
-        if (std::strcmp(type, t) == 0) return true;
-    if (std::strcmp(type, "LayerFishAquaria") == 0 || std::strcmp(type, "LayerSet") == 0)
-        return n->getParent() && std::strcmp(n->getParent()->getTypeName(), "LayerFishing") == 0;
-    return false;
+    switch (kindOf(n)) {
+    case ScreenKind::Popup:
+    case ScreenKind::Teach:
+        return true;
+    case ScreenKind::PopupOverFishing:
+        return n->getParent() && kindOf(n->getParent()) == ScreenKind::Fishing;
+    default:
+        return false;
+    }
 }
 
 bool is(const Node* n, const char* type)
@@ -69,7 +98,7 @@ bool is(const Node* n, const char* type)
 void collectPopups(Node* n, int depth, std::vector<Node*>& out, std::vector<Node*>& teach)
 {
     if (!n->isVisible()) return;
-    if (isPopup(n)) (is(n, "LayerTeach") ? teach : out).push_back(n);
+    if (isPopup(n)) (kindOf(n) == ScreenKind::Teach ? teach : out).push_back(n);
     if (depth == 0) return;
     for (auto& c : n->getChildren())
         collectPopups(c.get(), depth - 1, out, teach);

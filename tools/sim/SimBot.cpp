@@ -640,7 +640,9 @@ Node* SimBot::topPopup(Node* scene)
     // Over the fishing page, deep inside the pager's pages.
     if (LayerFishing* page = LayerFishing::instance())
         for (auto& c : page->getChildren())
-            collectPopups(c.get(), 1, popups, teach);
+            // The sea holds fish, score labels and the fishing art, never a
+            // screen: hundreds of nodes not worth a look every frame.
+            collectPopups(c.get(), c.get() == page->getSeaContainer() ? 0 : 1, popups, teach);
     if (!popups.empty()) return popups.back();
     return teach.empty() ? nullptr : teach.back();
 }

@@ -1,6 +1,7 @@
 #include "engine/particle/ParticleSystem.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NeverDrawn.h"
 #include "engine/particle/PlistParser.h"
 
 #include <algorithm>
@@ -209,12 +210,14 @@ void ParticleSystem::update(float dt)
         if (duration_ != kDurationInfinity && elapsed_ > duration_) stopSystem();
     }
 
+    // Where a particle is and how it looks only matter to drawing.
+    const bool moves = !NeverDrawn::isOn();
     int i = 0;
     while (i < count_) {
         Particle& p = pool_[static_cast<size_t>(i)];
         p.timeToLive -= dt;
         if (p.timeToLive > 0) {
-            updateParticle(p, dt);
+            if (moves) updateParticle(p, dt);
             ++i;
         } else {
             // Swap-remove keeps the pool dense.

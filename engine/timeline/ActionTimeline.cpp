@@ -1,6 +1,7 @@
 #include "engine/timeline/ActionTimeline.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NeverDrawn.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Node.h"
 
@@ -84,6 +85,16 @@ Node* findByName(Node* n, const std::string& name)
     for (auto& c : n->getChildren())
         if (Node* f = findByName(c.get(), name)) return f;
     return nullptr;
+}
+
+// Whether a touch (or a key) can be handed to the node or one below it: a
+// hit test reads their place, so the values that move them are read too.
+bool takesInput(const Node* n)
+{
+    if (!n->getEventListeners().empty()) return true;
+    for (const auto& c : n->getChildren())
+        if (takesInput(c.get())) return true;
+    return false;
 }
 
 } // namespace
@@ -325,6 +336,18 @@ void ActionTimeline::startWithTarget(Node* target)
     }
     for (EventFrame& e : events_)
         e.node_ = e.targetName_.empty() ? target : findByName(target, e.targetName_);
+    // In a run nobody sees, art holds its values back from the start, as
+    // off screen; a timeline bound again to nodes that take input writes
+    // them again.
+    const bool art = NeverDrawn::isOn() && std::none_of(tracks_.begin(), tracks_.end(), [this](const Track& t) {
+                         const Node* n = trackNode(t);
+                         return n && takesInput(n);
+                     });
+    if (art)
+        applyValues_ = false;
+    else if (heldBackAsArt_)
+        applyValuesAgain();
+    heldBackAsArt_ = art;
     // A play or goto asked before the timeline had its node shows now.
     if (pendingStart_) {
         pendingStart_ = false;

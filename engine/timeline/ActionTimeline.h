@@ -130,7 +130,8 @@ class ActionTimeline : public Action {
     void clearFrameEventCallFunc() { setFrameEventCallFunc(nullptr); }
 
     // --- Action ---------------------------------------------------------
-    // Resolves track and event targets by name under the node.
+    // Resolves track and event targets by name under the node. In a
+    // NeverDrawn run, values stay off while no animated node takes input.
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
@@ -225,8 +226,9 @@ class ActionTimeline : public Action {
     bool atEnd_ = false;
     bool pendingStart_ = false; // play/goto asked before the timeline had a node
     bool applyValues_ = true;
-    bool valuesStale_ = false; // a frame went unapplied while values were off
-    int idleGranted_ = 0;      // idle steps handed to the manager at the last grant
+    bool valuesStale_ = false;   // a frame went unapplied while values were off
+    bool heldBackAsArt_ = false; // values off because nobody sees this art (NeverDrawn)
+    int idleGranted_ = 0;        // idle steps handed to the manager at the last grant
     const Content* content_ = nullptr;
     std::vector<EventFrame> events_; // sorted by frame
     // One per content_->tracks entry: in the object itself for the usual few

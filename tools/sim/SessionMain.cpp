@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopRuntime.h"
 #include "desktop/Options.h"
+#include "engine/base/NeverDrawn.h"
 #include "engine/file/FileUtils.h"
 #include "game/app/GameApp.h"
 #include "game/state/RecordStore.h"
@@ -67,6 +68,8 @@ bool parseSessionArgs(int argc, char** argv, SessionArgs& out, std::string& erro
             c.start = static_cast<time_t>(n);
         else if (a == "--minutes")
             c.minutes = static_cast<int>(n);
+        else if (a == "--skips")
+            out.skipUnseen = n != 0;
         else {
             error = "unknown session option '" + a + "'";
             return false;
@@ -98,6 +101,8 @@ int runSession(const SessionArgs& args)
     // The simulator's saves are thrown away after the study: atomic
     // replacement is enough, a sync to disk per save only costs time.
     RecordStore::setSyncToDisk(false);
+    // Nobody sees a simulated frame: the work only drawing reads is left out.
+    eng::NeverDrawn::setOn(args.skipUnseen);
     DesktopRuntime runtime(opt);
     if (int code = runtime.prepare()) return code;
     // A price table of its own goes before the built resources.

@@ -12,6 +12,7 @@ struct SessionArgs {
     std::string saveDir;
     std::string tableDir; // a folder holding data/fish_data.json; empty: the built one
     unsigned gameSeed = 0;
+    bool skipUnseen = true; // eng::NeverDrawn for the session
 };
 
 // Parses the arguments after "session"; false with a message in `error`.

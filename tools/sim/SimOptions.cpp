@@ -155,6 +155,8 @@ const char* simUsage()
            "  --plot-script PY   the plotting script (default: the one of the source tree)\n"
            "  --quiet            no progress bar\n"
            "  --bench            measure rounds per second on one core and exit\n"
+           "  --no-skips         also do the work only drawing reads (timeline values of art,\n"
+           "                     particles' motion): slower, the same results\n"
            "policies: ";
 }
 
@@ -192,8 +194,11 @@ SimParse parseSimOptions(int argc, char** argv, SimOptions& out, std::string& er
             return true;
         };
         if (a == "--help" || a == "-h") return SimParse::Help;
-        if (a == "--no-plot" || a == "--quiet" || a == "--bench") {
-            bool& target = a == "--no-plot" ? out.plot : a == "--quiet" ? s.progress : out.bench;
+        if (a == "--no-plot" || a == "--quiet" || a == "--bench" || a == "--no-skips") {
+            bool& target = a == "--no-plot" ? out.plot
+                           : a == "--quiet" ? s.progress
+                           : a == "--bench" ? out.bench
+                                            : s.skipUnseen;
             if (!flag(target, a == "--bench")) return SimParse::Error;
             continue;
         }

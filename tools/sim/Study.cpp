@@ -91,7 +91,10 @@ void writeStudyFile(const StudyOptions& opt, const StudyResult& result, const ch
               << result.failedRuns << "\nsessions " << result.sessions << "\nrounds " << result.rounds
               << "\nwall_seconds " << result.wallSeconds << "\ncpu_seconds " << result.cpuSeconds << "\njobs "
               << opt.jobs << "\ndays " << opt.days << "\nseeds " << opt.seeds << "\nfirst_seed " << opt.firstSeed
-              << "\nrounds_per_cpu_second " << (result.cpuSeconds > 0 ? result.rounds / result.cpuSeconds : 0) << "\n";
+              << "\nrounds_per_cpu_second " << (result.cpuSeconds > 0 ? result.rounds / result.cpuSeconds : 0)
+              << "\nplay_seconds " << result.playSeconds << "\ntimes_real_time_per_core "
+              << (result.cpuSeconds > 0 ? result.playSeconds / result.cpuSeconds : 0) << "\nskips "
+              << (opt.skipUnseen ? "on" : "off") << "\n";
         for (const StudyVariant& v : opt.variants)
             study << "variant " << v.label << "\n";
         if (!opt.reference.empty()) study << "reference " << opt.reference << "\n";
@@ -137,6 +140,7 @@ bool startSession(const StudyOptions& opt, Run& run)
         "--run-start",  std::to_string(run.sessions.front().start),
         "--start",      std::to_string(slot.start),
         "--minutes",    std::to_string(slot.minutes),
+        "--skips",      opt.skipUnseen ? "1" : "0",
     };
     if (!run.tableDir.empty()) {
         args.push_back("--table-dir");

@@ -27,6 +27,8 @@ struct StudyOptions {
     int days = 7;
     int jobs = 1;
     bool progress = true;
+    // Sessions leave out the work only drawing reads (eng::NeverDrawn).
+    bool skipUnseen = true;
     std::string commandLine; // recorded in study.txt
     std::string reference;   // label of the variant the others are compared with; empty: none
 };

@@ -1,5 +1,6 @@
 // Short runs of the real hookly-sim program: a seed gives the same CSV
-// every time, a session plays the same outside the study process, every
+// every time, with or without the work only drawing reads, a session plays
+// the same outside the study process, every
 // policy keeps the game's invariants and leaves a save
 // that reads back into the state of its last round, and another price
 // table changes the outcome.
@@ -8,6 +9,7 @@
 #include "game/state/uiData.h"
 #include "game/state/uiRms.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -42,6 +44,51 @@ TEST(SimRunTest, ShortRunIsTheSameForASeed)
     ASSERT_TRUE(ok);
     ASSERT_GT(rows.size(), 20u) << "a day of play has more rounds than that";
     EXPECT_EQ(a, b);
+    fs::remove_all(dir);
+}
+
+// Sessions leave out the work only drawing reads (timeline values of art,
+// particles' motion): the same sessions doing all of it, with --no-skips,
+// write the same rows, carries and saves, byte for byte. The policies take
+// every popup and video, steer round bombs and wait for lives.
+TEST(SimRunTest, LeavingOutWhatOnlyDrawingReadsChangesNoResult)
+{
+#ifdef HOOKLY_EMULATED
+    GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
+#endif
+    fs::path dir = simtest::tempDir("skips");
+    std::string out;
+    for (const char* mode : {"skips", "all"}) {
+        const std::string args = "--policies greedy,video-lover,saver:skill=0.9 --seeds 1 --first-seed 5 --days 2 "
+                                 "--jobs 3 --out '" +
+                                 (dir / mode).string() + "'" + (mode == std::string("all") ? " --no-skips" : "");
+        ASSERT_EQ(run(sim(args), out), 0) << out;
+    }
+    EXPECT_NE(simtest::readText(dir / "skips/study.txt").find("\nskips on\n"), std::string::npos);
+    EXPECT_NE(simtest::readText(dir / "all/study.txt").find("\nskips off\n"), std::string::npos);
+    // Everything but the log (its lines name the folder) and study.txt
+    // (times, the command).
+    auto results = [](const fs::path& root) {
+        std::vector<std::string> names;
+        for (const auto& f : fs::recursive_directory_iterator(root))
+            if (f.is_regular_file() && f.path().filename() != "sessions.log" && f.path().filename() != "study.txt")
+                names.push_back(fs::relative(f.path(), root).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> names = results(dir / "skips");
+    ASSERT_EQ(names, results(dir / "all"));
+    EXPECT_EQ(names.size(), 9u) << "a CSV, a carry and a save per run";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string skipped = simtest::readText(dir / "skips" / name);
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_TRUE(skipped == simtest::readText(dir / "all" / name));
+    }
+    bool ok = false;
+    const auto rows = readRows(dir / "skips/default/video-lover/seed_5.csv", ok);
+    ASSERT_TRUE(ok && !rows.empty());
+    EXPECT_GT(rows.back().videos, 20);
     fs::remove_all(dir);
 }
 

@@ -4,8 +4,8 @@
 // game's state). On, the engine leaves out work whose only reader is
 // drawing:
 //  - a timeline whose animated nodes take no touches and hold nothing that
-//    does writes no values (as for art off screen): clock, events and
-//    callbacks run as always;
+//    does (no listener on them or below when it is bound) writes no values,
+//    as for art off screen: clock, events and callbacks run as always;
 //  - particles count down their lives, so they die and their system leaves
 //    on the same frame, but neither move nor change colour, size or spin.
 // Off by default; a process that draws or takes a screenshot never turns it

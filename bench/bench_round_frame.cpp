@@ -9,6 +9,8 @@
 //   BM_RoundFrameLine60Window: in a window (run under xvfb-run), drawn
 //     straight into it as the game does: the quads and batches submitted and
 //     the thread's CPU time per frame before SDL_RenderPresent.
+// With HOOKLY_ALLOC_STACKS set, every allocation inside a measured frame
+// prints its call stack to stderr (see bench/AllocCounter.h).
 // Instruction-count mode (timings here swing with the machine's load;
 // instruction counts do not): `--frames=N [--line=L] [--walk]` plays N
 // rising frames with callgrind collecting only inside them (the whole frame,
@@ -126,6 +128,9 @@ LayerFishing* openRound(eng::RefPtr<eng::Scene>& scene, int line = 60)
     return page;
 }
 
+// Whether measured frames print the call stack of each allocation.
+const bool stacks = std::getenv("HOOKLY_ALLOC_STACKS") != nullptr;
+
 constexpr const char* kNoContent = "the fishing page did not load (content missing?)";
 
 void closeRound(eng::RefPtr<eng::Scene>& scene)
@@ -179,7 +184,9 @@ void BM_RoundFrameLine60(benchmark::State& state)
         }
         int catches = page->getCatchCount();
         long long before = alloc_counter::count();
+        alloc_counter::printStacks(stacks);
         step();
+        alloc_counter::printStacks(false);
         long long used = alloc_counter::count() - before;
         stats.add(used, page->getCatchCount() == catches && page->getRoundState() == LayerFishing::kRising);
     }
@@ -231,7 +238,9 @@ void BM_RoundFrameLine60Window(benchmark::State& state)
                 int catches = page->getCatchCount();
                 long long before = alloc_counter::count();
                 double t0 = threadCpuSeconds();
+                alloc_counter::printStacks(stacks);
                 step(); // logic and drawing
+                alloc_counter::printStacks(false);
                 cpu += threadCpuSeconds() - t0;
                 long long used = alloc_counter::count() - before;
                 renderer.present();

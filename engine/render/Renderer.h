@@ -43,6 +43,10 @@ class Renderer {
         (void)imageName;
         drawQuad(nullptr, quad);
     }
+    // Makes `texture` ready to draw (a GPU backend uploads it now), so the
+    // first frame that draws it does no work and no allocation for it.
+    // Backends that draw from the texture's own pixels keep the default.
+    virtual void preload(Texture* texture) { (void)texture; }
     // Blending of the quads from here on; every frame starts normal.
     // Backends that only count quads keep the default, which ignores it.
     virtual void setBlendFunc(const BlendFunc& blend) { (void)blend; }

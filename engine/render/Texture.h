@@ -98,6 +98,12 @@ class TextureCache {
     void removeAll();
     // Names of the images held (not those that failed), in no set order.
     std::vector<std::string> names() const;
+    // Calls fn(texture) for each image held, in no set order.
+    template <class Fn> void forEach(Fn&& fn) const
+    {
+        for (const auto& item : items_)
+            fn(item.second.get());
+    }
     // Off: images loaded from now on keep only their alpha mask right away
     // (for programs that draw rarely, such as headless runs taking the odd
     // screenshot); whoever draws one decodes it again.

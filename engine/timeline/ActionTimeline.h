@@ -105,6 +105,8 @@ class ActionTimeline : public Action {
     // Every image its image keys can show, once each (to load them ahead of
     // the frame that first shows one).
     const std::vector<std::string>& getImageNames() const { return content_->images; }
+    // Its frame events by frame (their nodes found once it runs on a tree).
+    const std::vector<EventFrame>& getEventFrames() const { return events_; }
 
     // Off: steps keep the clock, events and callbacks but neither work out
     // nor write any value (for art nobody sees, such as sea objects off

@@ -84,7 +84,7 @@ bool LayerFishing::init()
 {
     if (!LayerBase::init()) return false;
 
-    container_ = eng::RefPtr<eng::Node>(SeaContainer::create());
+    container_ = SeaContainer::create();
     container_->setPosition(0, 0);
     auto root = eng::LayoutLoader::createNode(kRootFile);
     if (!root) return false;

@@ -18,6 +18,7 @@
 #include "game/fishing/CatchPool.h"
 #include "game/fishing/ObjFish.h"
 #include "game/fishing/ObjLineHook.h"
+#include "game/fishing/SeaContainer.h"
 #include "game/ui/LayerBase.h"
 #include "game/ui/ShownValues.h"
 
@@ -148,6 +149,8 @@ class LayerFishing : public LayerBase {
     eng::Action* reelUpToSurface(float t);
     // One second after the reel-in, the round end.
     eng::Action* resultDelay();
+    // The drop to the end of the line, then the rise (by the line's length).
+    eng::Action* dropToLineEnd();
     void onCastEnd();
     void onDropEnd();
     void onReelInEnd();
@@ -160,7 +163,7 @@ class LayerFishing : public LayerBase {
     int catchCount_ = 0;
     int roundScore_ = 0;
 
-    eng::RefPtr<eng::Node> container_;
+    eng::RefPtr<SeaContainer> container_;
     // Before the hook, which takes from it: it goes after the hook.
     CatchPool catchPool_;
     eng::RefPtr<ObjLineHook> hook_;
@@ -171,6 +174,8 @@ class LayerFishing : public LayerBase {
     std::array<eng::RefPtr<eng::Action>, kReelUpScreens> reelUpToFirstScreen_;
     std::vector<std::pair<float, eng::RefPtr<eng::Action>>> reelUpToSurface_;
     eng::RefPtr<eng::Action> resultDelay_;
+    eng::RefPtr<eng::Action> drop_;
+    float dropTarget_ = 0;
     eng::RefPtr<eng::Node> goldHookBadge_;
     eng::RefPtr<eng::ActionTimeline> goldHookTimeline_;
     eng::RefPtr<eng::Node> hookNumBadge_;

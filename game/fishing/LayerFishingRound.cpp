@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/timeline/ActionTimeline.h"
@@ -54,6 +55,11 @@ void LayerFishing::startPlay()
     if (eng::Director::getInstance()->getRenderer()) loadSeaImages();
     // Whatever a catch of this round shows is built now, not while it rises.
     makeRoomForCatches(catchPool_.fill(seaObjects_, uiData::fishHookNum));
+    // And every image the round can draw is on the renderer's side now (a
+    // GPU backend uploads on first use), not in the frame first showing it.
+    if (eng::Renderer* renderer = eng::Director::getInstance()->getRenderer())
+        eng::TextureCache::getInstance()->forEach([renderer](eng::Texture* t) { renderer->preload(t); });
+    dropToLineEnd();
     prepareBittenReelUp(kBittenDelay);
     // The full hook's reel-up lasts by the screens still to go: one sequence
     // for each duration, run again each time (a sequence starts over).
@@ -99,6 +105,10 @@ void LayerFishing::makeRoomForCatches(size_t catches)
     auto* director = eng::Director::getInstance();
     director->getScheduler().reserve(catches);
     director->getActionManager().reserve(5 * catches);
+    // The reel-in's fireworks go onto the nodes of the fisher's events.
+    if (fisherTimeline_)
+        for (const eng::EventFrame& e : fisherTimeline_->getEventFrames())
+            if (e.getNode()) e.getNode()->reserveChildren(CatchPool::kFireworksPerRound);
 }
 
 void LayerFishing::onCastEnd()
@@ -106,9 +116,20 @@ void LayerFishing::onCastEnd()
     if (fisherTimeline_) fisherTimeline_->clearLastFrameCallFunc();
     hook_->setLineVisible(true);
     if (hookNumBadge_) hookNumBadge_->setVisible(true);
-    float target = uiData::fishLineM * kScreen + 640.0f;
-    container_->runAction(eng::Sequence::create(eng::MoveTo::create(kDropTime, Vec2(0, target)),
-                                                eng::CallFunc::create([this] { onDropEnd(); })));
+    container_->runAction(dropToLineEnd());
+}
+
+eng::Action* LayerFishing::dropToLineEnd()
+{
+    // Built when the round starts and run again while the line stays the
+    // same: a sequence starts over when run.
+    const float target = uiData::fishLineM * kScreen + 640.0f;
+    if (!drop_ || dropTarget_ != target) {
+        dropTarget_ = target;
+        drop_ = eng::RefPtr<eng::Action>(eng::Sequence::create(eng::MoveTo::create(kDropTime, Vec2(0, target)),
+                                                               eng::CallFunc::create([this] { onDropEnd(); })));
+    }
+    return drop_.get();
 }
 
 void LayerFishing::onDropEnd()

@@ -11,6 +11,14 @@ eng::RefPtr<SeaContainer> SeaContainer::create()
     return eng::RefPtr<SeaContainer>(new SeaContainer());
 }
 
+void SeaContainer::reserveChildren(size_t extra)
+{
+    Node::reserveChildren(extra);
+    const size_t room = getChildren().capacity();
+    rowOf_.reserve(room);
+    skip_.reserve(room);
+}
+
 void SeaContainer::rebuildIndex()
 {
     const auto& children = getChildren();

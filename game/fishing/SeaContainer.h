@@ -14,6 +14,9 @@ class SeaContainer final : public eng::Node {
   public:
     static eng::RefPtr<SeaContainer> create();
     void visit(eng::Renderer& r, const eng::Affine& parentToWorld, float parentOpacity) override;
+    // Room for `extra` more children, in the index too: what joins the sea
+    // then (a catch's popup, a coin label) rebuilds it without allocating.
+    void reserveChildren(size_t extra);
     // Called by an object that left its band: the row index is rebuilt.
     void objectLeftBand() { indexed_ = false; }
 

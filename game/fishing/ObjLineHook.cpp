@@ -35,6 +35,18 @@ bool ObjLineHook::init(int kind)
     return hookLayout_ != nullptr;
 }
 
+ObjLineHook::Look ObjLineHook::buildLook(int kind)
+{
+    Look look;
+    look.kind = kind;
+    look.role = static_cast<int>(uiData::fishRoleID);
+    char file[64];
+    std::snprintf(file, sizeof file, "Node_Line_Hook_ID_%d_Role_%d.csb", kind, look.role);
+    look.layout = eng::LayoutLoader::createNode(file);
+    if (look.layout) look.timeline = eng::LayoutLoader::createTimeline(file);
+    return look;
+}
+
 void ObjLineHook::loadFishRes(int kind)
 {
     kind_ = kind;
@@ -44,12 +56,17 @@ void ObjLineHook::loadFishRes(int kind)
         lineImage_ = nullptr;
         timeline_ = nullptr;
     }
-    char file[64];
-    std::snprintf(file, sizeof file, "Node_Line_Hook_ID_%d_Role_%d.csb", kind, static_cast<int>(uiData::fishRoleID));
-    hookLayout_ = eng::LayoutLoader::createNode(file);
+    Look look;
+    if (spare_.layout && spare_.kind == kind && spare_.role == static_cast<int>(uiData::fishRoleID))
+        std::swap(look, spare_);
+    else
+        look = buildLook(kind);
+    if (kind != kNormal && (!spare_.layout || spare_.role != static_cast<int>(uiData::fishRoleID)))
+        spare_ = buildLook(kNormal);
+    hookLayout_ = look.layout;
     if (!hookLayout_) return;
     lineImage_ = uiTools::seekNodeByName(hookLayout_.get(), "Image_line");
-    timeline_ = eng::LayoutLoader::createTimeline(file);
+    timeline_ = look.timeline;
     if (timeline_) {
         char anim[24];
         std::snprintf(anim, sizeof anim, "animation%d", aniIndex_);

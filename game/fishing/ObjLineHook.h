@@ -25,7 +25,9 @@ class ObjLineHook : public eng::Node {
     ~ObjLineHook() override;
     bool init(int kind);
 
-    // Loads "Node_Line_Hook_ID_<kind>_Role_<role>.csb"; sparkles stay.
+    // Loads "Node_Line_Hook_ID_<kind>_Role_<role>.csb"; sparkles stay. A
+    // gold hook lasts one round and turns back into the normal one at its
+    // reel-up, inside a frame: the normal look is built ahead with it.
     void loadFishRes(int kind);
     // After a role change: reloads the look, hides line and hook, drops the sparkles.
     void modifyRoleLineColor();
@@ -58,6 +60,13 @@ class ObjLineHook : public eng::Node {
     eng::Node* getGoldStar() const { return goldStar_.get(); }
 
   private:
+    // A hook's layout and timeline as loaded, never attached or run.
+    struct Look {
+        eng::RefPtr<eng::Node> layout;
+        eng::RefPtr<eng::ActionTimeline> timeline;
+        int kind = -1, role = -1;
+    };
+    static Look buildLook(int kind);
     void removeStars();
     eng::RefPtr<eng::ParticleSystemQuad> takeParticles(const char* file);
 
@@ -66,6 +75,7 @@ class ObjLineHook : public eng::Node {
     eng::RefPtr<eng::Node> hookLayout_;
     eng::Node* lineImage_ = nullptr;
     eng::RefPtr<eng::ActionTimeline> timeline_;
+    Look spare_;
     std::vector<eng::RefPtr<ObjHookFish>> hookFish_;
     eng::RefPtr<eng::Node> normalStar_;
     eng::RefPtr<eng::Node> goldStar_;

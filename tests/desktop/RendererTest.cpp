@@ -360,3 +360,38 @@ TEST_F(RendererTest, DifferentSmallImagesShareADrawCallAndKeepTheirOwnEdges)
         if (between) between->removeFromParent();
     }
 }
+
+TEST_F(RendererTest, PreloadedImagesAreUploadedAheadAndDrawTheSame)
+{
+    // One image for an atlas page, one too wide for a page (a texture of its own).
+    auto small = halves();
+    auto wide = solid(1100, 4, Color4B(0, 255, 0, 255));
+    add(small.get(), {50, 70})->setScale(5);
+    add(wide.get(), {50, 30})->setScale(0.05f, 5);
+    const std::vector<unsigned char> want = software();
+
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surf);
+    ASSERT_NE(sr, nullptr);
+    std::vector<unsigned char> px;
+    {
+        SdlRenderer r(sr);
+        r.setFrame(100, 100, 1, 1);
+        r.preload(small.get());
+        r.preload(wide.get());
+        // Uploaded now, not at the first draw.
+        EXPECT_NE(small->backendHandle, nullptr);
+        EXPECT_NE(wide->backendHandle, nullptr);
+        r.beginFrame();
+        scene->visit(r, Affine::identity(), 1.0f);
+        r.endFrame();
+        int w = 0, h = 0;
+        EXPECT_TRUE(r.readPixels(px, w, h));
+    }
+    SDL_DestroyRenderer(sr);
+    SDL_FreeSurface(surf);
+    for (auto [x, y] : {std::pair{35, 70}, std::pair{65, 70}, std::pair{50, 30}, std::pair{10, 10}}) {
+        const Pixel p = at(want, x, y);
+        expectNear(at(px, x, y), p, "as the software renderer draws it");
+    }
+}

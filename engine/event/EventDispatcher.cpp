@@ -34,6 +34,35 @@ EventDispatcher::ActiveTouch* EventDispatcher::find(const Touch* touch)
     return nullptr;
 }
 
+std::vector<EventDispatcher::Claim> EventDispatcher::takeClaimList()
+{
+    std::vector<Claim> list;
+    if (!spareClaimLists_.empty()) {
+        list = std::move(spareClaimLists_.back());
+        spareClaimLists_.pop_back();
+    }
+    return list;
+}
+
+void EventDispatcher::retire(ActiveTouch& a)
+{
+    a.claims.clear();
+    spareClaimLists_.push_back(std::move(a.claims));
+    spareTouch_ = std::move(a.touch);
+}
+
+EventDispatcher::ClaimCopy::ClaimCopy(EventDispatcher& d, const std::vector<Claim>& claims)
+    : d_(d), list_(d.takeClaimList())
+{
+    list_.assign(claims.begin(), claims.end());
+}
+
+EventDispatcher::ClaimCopy::~ClaimCopy()
+{
+    list_.clear();
+    d_.spareClaimLists_.push_back(std::move(list_));
+}
+
 bool EventDispatcher::takeClaim(const Touch* touch, const EventListener* listener)
 {
     ActiveTouch* at = find(touch);
@@ -50,6 +79,7 @@ void EventDispatcher::dropIfUnclaimed(const Touch* touch)
 {
     for (size_t i = 0; i < active_.size(); ++i)
         if (active_[i].touch.get() == touch && active_[i].claims.empty()) {
+            retire(active_[i]);
             active_.erase(active_.begin() + static_cast<long>(i));
             return;
         }
@@ -82,11 +112,13 @@ void EventDispatcher::touchBegan(int id, Vec2 pos)
     if (find(id)) finishTouch(id, pos, true);
     Scene* scene = Director::getInstance()->getRunningScene();
     collect(scene, static_cast<int>(EventListener::Kind::TouchOneByOne));
-    RefPtr<Touch> touch = makeRef<Touch>();
+    // The last ended touch's object, unless someone still holds it.
+    RefPtr<Touch> touch =
+        spareTouch_ && spareTouch_->getReferenceCount() == 1 ? std::move(spareTouch_) : makeRef<Touch>();
     touch->setTouchInfo(id, pos);
     // In the list while it is offered, so a removal in a callback cancels
     // the claims made so far.
-    active_.push_back({touch, {}});
+    active_.push_back({touch, takeClaimList()});
     offered_ = touch.get();
     Event ev(Event::Type::TouchBegan);
     auto candidates = std::move(scratch_);
@@ -115,9 +147,9 @@ void EventDispatcher::touchMoved(int id, Vec2 pos)
     if (!at) return;
     at->touch->moveTo(pos);
     RefPtr<Touch> touch = at->touch;
-    std::vector<Claim> claims = at->claims; // keeps every target alive
+    ClaimCopy claims(*this, at->claims);
     Event ev(Event::Type::TouchMoved);
-    for (auto& c : claims) {
+    for (auto& c : claims.list()) {
         // An earlier callback may have cancelled this claim.
         ActiveTouch* now = find(touch.get());
         bool held = false;
@@ -133,9 +165,9 @@ void EventDispatcher::finishTouch(int id, Vec2 pos, bool cancelled)
     if (!at) return;
     at->touch->moveTo(pos);
     RefPtr<Touch> touch = at->touch;
-    std::vector<Claim> claims = at->claims; // keeps every target alive
+    ClaimCopy claims(*this, at->claims);
     Event ev(cancelled ? Event::Type::TouchCancelled : Event::Type::TouchEnded);
-    for (auto& c : claims) {
+    for (auto& c : claims.list()) {
         // Taken before the call, so a removal inside it delivers nothing more.
         if (!takeClaim(touch.get(), c.listener.get())) continue;
         auto& fn = cancelled ? c.listener->onTouchCancelled : c.listener->onTouchEnded;
@@ -159,6 +191,7 @@ void EventDispatcher::cancelAllTouches()
     while (!active_.empty()) {
         ActiveTouch& a = active_.back();
         if (a.claims.empty()) {
+            retire(a);
             active_.pop_back();
             continue;
         }
@@ -186,9 +219,11 @@ void EventDispatcher::cancelClaimsWhere(const std::function<bool(const Claim&)>&
     }
     // Touches left without claims end here; the one being offered stays
     // until its began is done.
-    active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                 [this](const ActiveTouch& a) { return a.claims.empty() && a.touch != offered_; }),
-                  active_.end());
+    for (size_t i = active_.size(); i-- > 0;)
+        if (active_[i].claims.empty() && active_[i].touch != offered_) {
+            retire(active_[i]);
+            active_.erase(active_.begin() + static_cast<long>(i));
+        }
 }
 
 void EventDispatcher::nodeExited(Node* node)
@@ -213,6 +248,8 @@ void EventDispatcher::keyPressed(int keyCode)
         auto* l = static_cast<EventListenerKeyboard*>(list[i].second.get());
         if (l->isEnabled() && l->onKeyPressed && list[i].first->isRunning()) l->onKeyPressed(keyCode, &ev);
     }
+    list.clear();
+    scratch_ = std::move(list); // keep the capacity
 }
 
 void EventDispatcher::keyReleased(int keyCode)
@@ -225,6 +262,8 @@ void EventDispatcher::keyReleased(int keyCode)
         auto* l = static_cast<EventListenerKeyboard*>(list[i].second.get());
         if (l->isEnabled() && l->onKeyReleased && list[i].first->isRunning()) l->onKeyReleased(keyCode, &ev);
     }
+    list.clear();
+    scratch_ = std::move(list); // keep the capacity
 }
 
 } // namespace eng

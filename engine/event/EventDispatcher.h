@@ -53,6 +53,26 @@ class EventDispatcher {
         RefPtr<Touch> touch;
         std::vector<Claim> claims;
     };
+    // A copy of a touch's claims for one delivery (it keeps every target
+    // alive through the callbacks). Claim lists keep their room for the
+    // next touch or delivery, so a move allocates nothing; deliveries may
+    // nest (a callback can end every touch), and each takes a list of its own.
+    class ClaimCopy {
+      public:
+        ClaimCopy(EventDispatcher& d, const std::vector<Claim>& claims);
+        ~ClaimCopy();
+        ClaimCopy(const ClaimCopy&) = delete;
+        ClaimCopy& operator=(const ClaimCopy&) = delete;
+        const std::vector<Claim>& list() const { return list_; }
+
+      private:
+        EventDispatcher& d_;
+        std::vector<Claim> list_;
+    };
+    std::vector<Claim> takeClaimList();
+    // An ended touch gives back its claim list and its Touch for the next
+    // touch to take (the Touch only if nobody else holds it by then).
+    void retire(ActiveTouch& a);
     // Callbacks may add, end or cancel touches: across a callback a touch is
     // found again by its Touch object, never by a kept pointer or index.
     ActiveTouch* find(int id);
@@ -67,6 +87,8 @@ class EventDispatcher {
     std::vector<ActiveTouch> active_;
     const Touch* offered_ = nullptr; // the touch whose began is running
     std::vector<std::pair<RefPtr<Node>, RefPtr<EventListener>>> scratch_;
+    std::vector<std::vector<Claim>> spareClaimLists_;
+    RefPtr<Touch> spareTouch_;
 };
 
 } // namespace eng

@@ -102,8 +102,16 @@ class DrawnRoundTest : public FishingPageTest {
                 placeAtHook(catchable[4]);
                 placeAtHook(catchable[5]);
                 allocs.step();
-                for (int i = 0; i < 70; ++i)
+                // Meanwhile the player drags the hook across.
+                using Input = eng::Director::InputType;
+                auto* director = eng::Director::getInstance();
+                director->queueInput(Input::TouchDown, 1, eng::Vec2(200, 400));
+                for (int i = 0; i < 70; ++i) {
+                    director->queueInput(Input::TouchMove, 1, eng::Vec2(200.0f + 4.0f * i, 400));
                     allocs.step();
+                }
+                director->queueInput(Input::TouchUp, 1, eng::Vec2(480, 400));
+                allocs.step();
                 placeAtHook(boss);
                 allocs.step();
             } else {

@@ -20,22 +20,13 @@ using eng::Vec2;
 
 LayerFishing* LayerFishing::instance_ = nullptr;
 
+using ShownLabel::showLives;
+using ShownLabel::showNumK;
+using ShownLabel::showText;
+
 namespace {
 
 const char* kRootFile = "Scene_Fishing.csb";
-
-// Rewrites a label only when its text changes, so the per-frame refresh
-// does no work (and no allocation) on a quiet frame.
-void setLabel(eng::TextAtlas* label, const char* text)
-{
-    if (label && label->getString() != text) label->setString(text);
-}
-
-// Formats n only when it differs from what the label was last made from.
-void setNumK(eng::TextAtlas* label, ShownValues& shown, int n)
-{
-    if (label && shown.changed(n)) setLabel(label, uiData::getDataNumK(n).c_str());
-}
 
 eng::TextAtlas* atlas(eng::Node* root, const char* name)
 {
@@ -245,43 +236,36 @@ void LayerFishing::showPrice(PriceTag& tag, int price)
     if (tag.label) tag.label->setVisible(!max);
     if (tag.coin) tag.coin->setVisible(!max);
     if (tag.max) tag.max->setVisible(max);
-    if (!max) setNumK(tag.label, tag.shown, price);
+    if (!max) showNumK(tag.label, tag.shown, price);
 }
 
 void LayerFishing::refreshLabels()
 {
-    setNumK(labelCoin_, coinShown_, uiData::curCoin);
-    if (livesShown_.changed(uiData::fishLifeNum, LifeRules::timerShown())) {
-        LifeRules::LivesView lives;
-        LifeRules::livesDisplay(lives);
-        setLabel(labelLifeNum_, lives.lives);
-        setLabel(labelLifeTime_, lives.timer);
-        lifeTimerVisible_ = lives.timerVisible;
-    }
-    if (labelLifeTime_) labelLifeTime_->setVisible(lifeTimerVisible_);
+    showNumK(labelCoin_, coinShown_, uiData::curCoin);
+    showLives(labelLifeNum_, labelLifeTime_, livesShown_);
 
     // A level past the end of a price table has no price, and the table's
     // last price is its end mark: the button shows MAX and stays disabled.
     int coins = uiData::getCoins();
-    setNumK(labelLineM_, lineMShown_, uiData::fishLineM * 10);
+    showNumK(labelLineM_, lineMShown_, uiData::fishLineM * 10);
     int linePrice = lineUpgradePrice();
     showPrice(linePriceTag_, linePrice);
     bool lineOk = linePrice >= 0 && linePrice < kPriceEndMark && coins >= linePrice;
     buttonList[1]->setEnabled(lineOk);
     if (newLine_) newLine_->setVisible(lineOk);
 
-    setNumK(labelHookNum_, hookNumShown_, uiData::fishHookNum);
+    showNumK(labelHookNum_, hookNumShown_, uiData::fishHookNum);
     int hookPrice = hookUpgradePrice();
     showPrice(hookPriceTag_, hookPrice);
     bool hookOk = hookPrice >= 0 && hookPrice < kPriceEndMark && coins >= hookPrice;
     buttonList[2]->setEnabled(hookOk);
     if (newHook_) newHook_->setVisible(hookOk);
 
-    setNumK(labelFishNum_, fishNumShown_, FishingScreens::fishOpenCount());
+    showNumK(labelFishNum_, fishNumShown_, FishingScreens::fishOpenCount());
     if (labelBadgeNum_ && badgeShown_.changed(catchCount_, uiData::fishHookNum)) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%d/%d", catchCount_, static_cast<int>(uiData::fishHookNum));
-        setLabel(labelBadgeNum_, buf);
+        showText(labelBadgeNum_, buf);
     }
     buttonList[6]->setEnabled(uiData::fishLineM > 5);
     buttonList[7]->setEnabled(uiData::fishLineM > 7);

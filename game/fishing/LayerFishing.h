@@ -20,7 +20,7 @@
 #include "game/fishing/ObjLineHook.h"
 #include "game/fishing/SeaContainer.h"
 #include "game/ui/LayerBase.h"
-#include "game/ui/ShownValues.h"
+#include "game/ui/ShownLabel.h"
 
 #include <array>
 #include <string>
@@ -201,8 +201,8 @@ class LayerFishing : public LayerBase {
     eng::TextAtlas* labelFishNum_ = nullptr;
     eng::TextAtlas* labelBadgeNum_ = nullptr;
     // What each label was last made from (refreshLabels runs every frame).
-    ShownValues coinShown_, livesShown_, lineMShown_, hookNumShown_, fishNumShown_, badgeShown_;
-    bool lifeTimerVisible_ = false;
+    ShownValues coinShown_, lineMShown_, hookNumShown_, fishNumShown_, badgeShown_;
+    ShownLabel::Lives livesShown_;
     eng::Node* newLine_ = nullptr;
     eng::Node* newHook_ = nullptr;
     // The price or the MAX mark of the line and hook buttons.

@@ -129,8 +129,8 @@ void LayerFishAquaria::updateShowScore()
         showCoin = uiData::curAquariaCoin;
         if (coinLabel) uiTools::NodeJumpAction(coinLabel, 0.2f, 1.2f, 1.0f);
     }
-    if (coinLabel) coinLabel->setString(uiData::getDataNumK(showCoin));
-    if (numLabel) numLabel->setString(std::to_string(LayerFishHome::fishOpenCount));
+    ShownLabel::showNumK(coinLabel, coinShown_, showCoin);
+    ShownLabel::showInt(numLabel, countShown_, LayerFishHome::fishOpenCount);
 }
 
 void LayerFishAquaria::StartActionPig()

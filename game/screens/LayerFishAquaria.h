@@ -11,6 +11,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/fishing/ObjFish.h"
 #include "game/ui/LayerBase.h"
+#include "game/ui/ShownLabel.h"
 
 #include <vector>
 
@@ -70,6 +71,7 @@ class LayerFishAquaria : public LayerBase {
     std::vector<eng::Vec2> buttonPosList;
     eng::TextAtlas* coinLabel = nullptr;
     eng::TextAtlas* numLabel = nullptr;
+    ShownValues coinShown_, countShown_;
 
   private:
     // Creates and lists the aquarium fish of collection entry `index`.

@@ -273,14 +273,8 @@ void LayerFishHome::ShowLayerStorePower()
 
 void LayerFishHome::updateShowScore()
 {
-    if (coinLabel) coinLabel->setString(uiData::getDataNumK(uiData::curCoin));
-    LifeRules::LivesView lives;
-    LifeRules::livesDisplay(lives);
-    if (lifeNumLabel) lifeNumLabel->setString(lives.lives);
-    if (lifeTimeLabel) {
-        lifeTimeLabel->setString(lives.timer);
-        lifeTimeLabel->setVisible(lives.timerVisible);
-    }
+    ShownLabel::showNumK(coinLabel, coinShown_, uiData::curCoin);
+    ShownLabel::showLives(lifeNumLabel, lifeTimeLabel, livesShown_);
     if (infoBadge) infoBadge->setVisible(uiData::isHavaNewInfo);
     if (newFishBadge) newFishBadge->setVisible(uiData::isHaveNewFish);
 }

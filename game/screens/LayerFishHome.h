@@ -10,6 +10,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/LayerBase.h"
+#include "game/ui/ShownLabel.h"
 
 #include <atomic>
 #include <vector>
@@ -64,6 +65,8 @@ class LayerFishHome : public LayerBase {
     eng::TextAtlas* coinLabel = nullptr;
     eng::TextAtlas* lifeNumLabel = nullptr;
     eng::TextAtlas* lifeTimeLabel = nullptr;
+    ShownValues coinShown_;
+    ShownLabel::Lives livesShown_;
     eng::Node* infoBadge = nullptr;
     eng::Node* newFishBadge = nullptr;
     LayerFishing* fishingPage = nullptr;

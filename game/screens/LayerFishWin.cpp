@@ -88,7 +88,7 @@ void LayerFishWin::updateShowScore()
             shownCoin = winRewardCoin;
         }
     }
-    if (coinLabel) coinLabel->setString(uiData::getDataNumK(shownCoin));
+    ShownLabel::showNumK(coinLabel, coinShown_, shownCoin);
 }
 
 void LayerFishWin::stopScoreSound()

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/ui/LayerBase.h"
+#include "game/ui/ShownLabel.h"
 
 #include <vector>
 
@@ -43,6 +44,7 @@ class LayerFishWin : public LayerBase {
 
     std::vector<eng::RefPtr<eng::Button>> buttonList; // by id; null where the layout lacks one
     eng::TextAtlas* coinLabel = nullptr;
+    ShownValues coinShown_;
     int shownCoin = 0;
     int countStep = 1;
     int scoreSoundId = 0; // 0: no count-up sound playing

@@ -4,8 +4,11 @@
 // while their target is running; cleaning the target up stops them.
 #include "engine/base/Ref.h"
 
+#include <cstdint>
+
 namespace eng {
 
+class ActionManager;
 class Node;
 
 class Action : public Ref {
@@ -31,12 +34,25 @@ class Action : public Ref {
     void setTag(int t) { tag_ = t; }
 
   protected:
+    // Sleeping: an action with nothing to do for a number of steps hands them
+    // to its manager, which leaves it out of its walk until they have passed
+    // (while the frame step stays the same) and works out what they did when
+    // next used. sleepFor returns the steps handed over (none outside a
+    // manager); stepsLeftAsleep how many of them have not passed yet; wake
+    // puts the action back in the walk from the next step on.
+    int sleepFor(int steps);
+    int stepsLeftAsleep() const;
+    void wake();
+    // Ends a sleep at once, counting the steps passed so far: the manager
+    // calls it when the target stops running, as steps then no longer pass.
+    virtual void endSleep() {}
+
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
-    // Steps the action asked to sit out: while positive (and the frame step
-    // stays the same), the manager counts it down instead of calling step.
-    // An action that sets it works out what those steps did when next used.
-    int idleSteps_ = 0;
+
+  private:
+    ActionManager* manager_ = nullptr; // the manager running it, while it does
+    uint32_t slot_ = 0;                // its entry there
 
     friend class ActionManager;
 };

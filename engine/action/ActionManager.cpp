@@ -11,7 +11,12 @@ void ActionManager::addAction(Action* action, Node* target)
 {
     if (!action || !target) return;
     RefPtr<Action> keep(action);
-    (action->isTimeline() ? timelines_ : actions_).push_back({keep, target, ++started_, true});
+    List& list = action->isTimeline() ? timelines_ : actions_;
+    list.push_back({keep, target, ++started_, 0, true});
+    if (action->isTimeline()) {
+        action->manager_ = this;
+        action->slot_ = static_cast<uint32_t>(list.size() - 1);
+    }
     ++target->actionCount_;
     action->startWithTarget(target);
 }
@@ -30,6 +35,7 @@ void ActionManager::finish(Entry& e)
     if (e.target) --e.target->actionCount_;
     RefPtr<Action> keep = e.action;
     keep->stop();
+    if (keep->manager_ == this && keep->isTimeline() && &timelines_[keep->slot_] == &e) keep->manager_ = nullptr;
 }
 
 void ActionManager::removeAction(Action* action)
@@ -111,29 +117,48 @@ void ActionManager::stepActions(float dt, size_t count)
 
 void ActionManager::stepTimelines(float dt, size_t count, bool sameDt)
 {
-    // The timelines and their targets are scattered over the heap: asking
-    // for the ones a few entries ahead hides most of the wait for memory
-    // (a prefetch never faults, so a finished entry's may point anywhere).
-    constexpr size_t kAhead = 6;
+    if (sameDt) ++quietSteps_;
+    walkingQuiet_ = sameDt;
     size_t n = std::min(count, timelines_.size());
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const Entry& ahead = timelines_[i + kAhead];
-            __builtin_prefetch(&ahead.target->running_);
-            __builtin_prefetch(ahead.action.get());
-        }
         const Entry& e = timelines_[i];
+        // Asleep: passed over without touching the timeline or its node.
+        if (sameDt && e.wakeAt > quietSteps_) continue;
         if (!e.alive || !e.target->isRunning()) continue;
-        Action* timeline = e.action.get();
-        if (sameDt && timeline->idleSteps_ > 0) {
-            --timeline->idleSteps_;
-            continue;
-        }
+        walkIndex_ = i;
         // No references taken here: a timeline keeps itself and its node
         // alive while it runs a callback, and a step without one touches
         // nothing that could go away. Timelines never finish on their own.
-        timeline->step(dt);
+        e.action->step(dt);
         n = std::min(n, timelines_.size()); // a callback may clear the manager
+    }
+    walkingQuiet_ = false;
+}
+
+int ActionManager::sleep(uint32_t slot, int steps)
+{
+    if (steps <= 0 || slot >= timelines_.size()) return 0;
+    // Passed over by the next `steps` quiet walks, stepped on the one after.
+    timelines_[slot].wakeAt = quietSteps_ + static_cast<uint64_t>(steps) + 1;
+    return steps;
+}
+
+int ActionManager::stepsLeftAsleep(uint32_t slot) const
+{
+    if (slot >= timelines_.size() || timelines_[slot].wakeAt == 0) return 0;
+    // In the middle of a quiet walk, the timelines still ahead of it have
+    // not had this walk's step yet.
+    uint64_t passed = quietSteps_;
+    if (walkingQuiet_ && slot > walkIndex_) --passed;
+    const uint64_t lastAsleep = timelines_[slot].wakeAt - 1;
+    return lastAsleep > passed ? static_cast<int>(lastAsleep - passed) : 0;
+}
+
+void ActionManager::targetStopped(const Node* target)
+{
+    for (size_t i = 0; i < timelines_.size(); ++i) {
+        Entry& e = timelines_[i];
+        if (e.alive && e.wakeAt != 0 && e.target == target) e.action->endSleep();
     }
 }
 
@@ -161,7 +186,11 @@ void ActionManager::compact(List& list)
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
         if (!list[r].alive) continue;
-        if (w != r) list[w] = std::move(list[r]);
+        if (w != r) {
+            list[w] = std::move(list[r]);
+            Action* a = list[w].action.get();
+            if (a->manager_ == this && a->slot_ == r) a->slot_ = static_cast<uint32_t>(w);
+        }
         ++w;
     }
     list.resize(w);
@@ -180,6 +209,23 @@ void ActionManager::clear()
     actions_.clear();
     timelines_.clear();
     dirty_ = false;
+}
+
+// --- Action's sleeping ---------------------------------------------------------
+
+int Action::sleepFor(int steps)
+{
+    return manager_ ? manager_->sleep(slot_, steps) : 0;
+}
+
+int Action::stepsLeftAsleep() const
+{
+    return manager_ ? manager_->stepsLeftAsleep(slot_) : 0;
+}
+
+void Action::wake()
+{
+    if (manager_) manager_->wake(slot_);
 }
 
 } // namespace eng

@@ -2,6 +2,8 @@
 // Runs actions: each frame steps the plain actions, then the timelines, in
 // the order they were started. The two kinds live in lists of their own, so
 // each phase walks only its own entries. Removal during a step is deferred.
+// A timeline that sleeps (Action::sleepFor) is passed over by a look at its
+// entry alone until the step it is due.
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
 
@@ -30,12 +32,17 @@ class ActionManager {
     // Settles every running action: the tree then reads as if every value
     // had been written (before dumps and scripted lookups).
     void settleAll();
+    // Called when `target` stops running: its sleeping timelines count the
+    // steps passed so far, as no more pass until it runs again.
+    void targetStopped(const Node* target);
 
   private:
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;
         uint64_t order = 0; // when it was started: lookups across both lists keep that order
+        // Asleep until the walk whose quietSteps_ reaches it (0: awake).
+        uint64_t wakeAt = 0;
         bool alive = false;
     };
     using List = std::vector<Entry>;
@@ -50,10 +57,19 @@ class ActionManager {
     void finishInStartOrder(const Node* target);
     void compact(List& list);
     void compactAll();
+    // For Action's sleeping (see there).
+    int sleep(uint32_t slot, int steps);
+    int stepsLeftAsleep(uint32_t slot) const;
+    void wake(uint32_t slot) { timelines_[slot].wakeAt = 0; }
+    friend class Action;
 
     List actions_, timelines_;
     uint64_t started_ = 0;
-    float lastDt_ = 0; // an action's idle steps hold only while dt stays the same
+    float lastDt_ = 0; // sleeping steps pass only while dt stays the same
+    // Timeline walks with the same dt as the one before: a sleeper's steps.
+    uint64_t quietSteps_ = 0;
+    size_t walkIndex_ = 0;      // the timeline being stepped …
+    bool walkingQuiet_ = false; // … in such a walk
     bool updating_ = false;
     bool dirty_ = false;
 };

@@ -218,6 +218,7 @@ void Node::onEnter()
 void Node::onExit()
 {
     running_ = false;
+    if (actionCount_ > 0) Director::getInstance()->getActionManager().targetStopped(this);
     for (size_t i = 0; i < children_.size(); ++i) {
         RefPtr<Node> c = children_[i];
         if (c->running_) c->onExit();

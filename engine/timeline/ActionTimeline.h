@@ -85,7 +85,7 @@ class ActionTimeline : public Action {
     bool isPlaying() const { return playing_; }
     bool isLooping() const { return loop_; }
 
-    int getCurrentFrame() const { return current_ + (idleGranted_ - idleSteps_); }
+    int getCurrentFrame() const { return idleGranted_ ? current_ + (idleGranted_ - stepsLeftAsleep()) : current_; }
     int getStartFrame() const { return start_; }
     int getEndFrame() const { return end_; }
     // The last frame index of the document.
@@ -204,19 +204,21 @@ class ActionTimeline : public Action {
     void applyValuesAgain();
     bool unchanged(uint32_t serial) const { return target_ && serial_ == serial; }
     // Off screen with nothing due, whole frames are only counted: the
-    // manager counts them down without calling step (Action::idleSteps_).
-    // catchUp adds the frames counted so far and ends that run; everything
-    // that reads or changes the playback state calls it first.
+    // timeline sleeps through them (Action::sleepFor). catchUp adds the
+    // frames passed so far and ends the sleep; everything that reads or
+    // changes the playback state calls it first.
     void catchUp()
     {
         if (idleGranted_ == 0) return;
-        current_ += idleGranted_ - idleSteps_;
+        current_ += idleGranted_ - stepsLeftAsleep();
         time_ = static_cast<float>(current_);
-        idleGranted_ = idleSteps_ = 0;
+        idleGranted_ = 0;
+        wake();
     }
-    // After a counted step: hands the manager the steps up to the one before
-    // the end frame, which are counted too.
-    void grantIdleSteps() { idleSteps_ = idleGranted_ = end_ - 1 - current_; }
+    void endSleep() override { catchUp(); }
+    // After a counted step: sleeps through the steps up to the one before the
+    // end frame, which are counted too.
+    void grantIdleSteps() { idleGranted_ = sleepFor(end_ - 1 - current_); }
 
     // What every step reads comes first, the rest after.
     float speed_ = 1.0f;
@@ -230,7 +232,7 @@ class ActionTimeline : public Action {
     bool applyValues_ = true;
     bool valuesStale_ = false;   // a frame went unapplied while values were off
     bool heldBackAsArt_ = false; // values off because nobody sees this art (NeverDrawn)
-    int idleGranted_ = 0;        // idle steps handed to the manager at the last grant
+    int idleGranted_ = 0;        // steps slept through since the last grant, once passed
     const Content* content_ = nullptr;
     std::vector<EventFrame> events_; // sorted by frame
     // One per content_->tracks entry: in the object itself for the usual few

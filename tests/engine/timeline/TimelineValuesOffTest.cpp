@@ -117,6 +117,32 @@ TEST(TimelineValuesOff, NodesReadAsIfValuesHadNeverBeenOff)
     d->reset();
 }
 
+// A timeline that fires an event every frame and, from its callback, looks
+// at two others: started before them it sees them before their step, started
+// after them, after it.
+struct Watcher {
+    RefPtr<Node> root = Node::create();
+    RefPtr<ActionTimeline> tl;
+    int looks = 0, mismatches = 0;
+    Watcher(Node* scene, const Fish& a, const Fish& b)
+    {
+        std::string doc = R"({"duration": 9, "events": [)";
+        for (int f = 0; f <= 9; ++f)
+            doc += (f ? ", " : "") + std::string(R"({"frame": )") + std::to_string(f) + R"(, "text": "look"})";
+        doc += "]}";
+        rapidjson::Document d;
+        d.Parse(doc.c_str());
+        tl = ActionTimeline::createFromJson(d, "watcher.json");
+        scene->addChild(root.get());
+        root->runAction(tl.get());
+        tl->setFrameEventCallFunc([this, &a, &b](EventFrame*) {
+            ++looks;
+            mismatches += a.tl->getCurrentFrame() != b.tl->getCurrentFrame();
+        });
+        tl->gotoFrameAndPlay(0, true);
+    }
+};
+
 TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
 {
     std::string doc = kDoc;
@@ -125,8 +151,19 @@ TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
     d->reset();
     auto scene = Scene::create();
     d->runWithScene(scene.get());
+    auto watchers = Node::create();
+    scene->addChild(watchers.get());
     Fish always(scene.get(), doc.c_str()), sometimes(scene.get(), doc.c_str());
     ASSERT_TRUE(always.tl && sometimes.tl);
+    // Read in the middle of the frame's walk, the counted clock agrees too.
+    Watcher before(watchers.get(), always, sometimes);
+    d->getActionManager().removeAction(always.tl.get());
+    d->getActionManager().removeAction(sometimes.tl.get());
+    always.root->runAction(always.tl.get());
+    sometimes.root->runAction(sometimes.tl.get());
+    always.tl->play("swim", true);
+    sometimes.tl->play("swim", true);
+    Watcher after(watchers.get(), always, sometimes);
 
     // What happens to both after `step` steps, while `sometimes` is off
     // except for one step every 37.
@@ -172,6 +209,10 @@ TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
         }
     }
     EXPECT_GE(std::count(always.log.begin(), always.log.end(), "end"), 3);
+    EXPECT_GT(before.looks, 200);
+    EXPECT_GT(after.looks, 200);
+    EXPECT_EQ(before.mismatches, 0);
+    EXPECT_EQ(after.mismatches, 0);
     d->setAnimationInterval(1.0f / 60);
     d->reset();
 }

@@ -59,6 +59,7 @@ bool ObjFish::init(int id, int variant, int row)
 void ObjFish::loadFishRes(int id, int variant)
 {
     fishID_ = id;
+    swims_ = isSwimmer(id);
     variant_ = variant;
     if (layout_) {
         layout_->removeFromParentAndCleanup(true);
@@ -147,19 +148,26 @@ void ObjFish::DoLogic()
     // what moves instead of visit writing every track again.
     if (timeline_ && !drawnLastFrame_) timeline_->setValuesApplied(false);
     drawnLastFrame_ = false;
-    if (!isSwimmer(fishID_)) return;
+    if (!swims_) return;
     ++frameCount_;
     double x = x_;
     x += direction_ == 0 ? -kSwimSpeed : kSwimSpeed;
-    setFishXY(static_cast<float>(x), y_);
-    if (x_ < -150.0f || x_ > 870.0f) {
-        float y = static_cast<float>(Tools::getRandomInt(1280)) - row_ * kBandHeight;
-        int r = Tools::getRandomInt(150);
-        setDirection(Tools::getRandomInt(2));
-        float nx = direction_ == 0 ? static_cast<float>(r + 770) : static_cast<float>(-r - 50);
-        setFishXY(nx, y);
-    }
+    // Across its band only: the height, and so the band, stays. Every object
+    // of the sea does this each frame, so the node's position is written
+    // directly (ObjFish does not override setPosition).
+    x_ = static_cast<float>(x);
+    position_ = Vec2(x_, y_);
+    if (x_ < -150.0f || x_ > 870.0f) swimInAgain();
     if (variant_ == 2 && onAquariaFrame) onAquariaFrame(this);
+}
+
+void ObjFish::swimInAgain()
+{
+    float y = static_cast<float>(Tools::getRandomInt(1280)) - row_ * kBandHeight;
+    int r = Tools::getRandomInt(150);
+    setDirection(Tools::getRandomInt(2));
+    float nx = direction_ == 0 ? static_cast<float>(r + 770) : static_cast<float>(-r - 50);
+    setFishXY(nx, y);
 }
 
 eng::Rect ObjFish::getHitRect(eng::Node* container) const

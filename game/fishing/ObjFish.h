@@ -95,11 +95,14 @@ class ObjFish final : public eng::Node {
   private:
     void playAnimation(int index);
     void leftBand();
+    // Off a side of the screen: back in from a side at a new random height.
+    void swimInAgain();
     void placeInBand();
     void startTouchAnimation();
     void onTouchAnimationEnd();
 
     int fishID_ = 0;
+    bool swims_ = false; // isSwimmer(fishID_)
     int variant_ = 0;
     int row_ = 0;
     int direction_ = 0;

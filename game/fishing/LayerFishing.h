@@ -182,6 +182,9 @@ class LayerFishing : public LayerBase {
     eng::RefPtr<eng::Node> fisher_;
     eng::RefPtr<eng::ActionTimeline> fisherTimeline_;
     std::vector<eng::RefPtr<ObjFish>> seaObjects_;
+    // The objects at the hook's height this frame (indices into seaObjects_),
+    // found while they swim; as many reserved as the sea can hold.
+    std::vector<size_t> atHookHeight_;
     std::vector<eng::RefPtr<eng::Button>> buttonList;
 
     eng::Node* bgHome_ = nullptr;

@@ -268,16 +268,22 @@ void LayerFishing::ShouGanDelayLogic()
 
 void LayerFishing::collisionLogic()
 {
-    for (size_t i = 0; i < seaObjects_.size(); ++i)
-        seaObjects_[i]->DoLogic();
-    if (roundState_ != kRising) return;
-    Vec2 p = hook_->getPosition();
+    // Swimming moves no hook and no other object: the hook's height is known
+    // before, and an object's height test can follow its own step.
+    const bool rising = roundState_ == kRising;
+    const Vec2 p = hook_->getPosition();
     const float hookY = p.y - container_->getPositionY();
-    for (size_t i = seaObjects_.size(); i-- > 0;) {
+    atHookHeight_.clear();
+    for (size_t i = 0; i < seaObjects_.size(); ++i) {
         ObjFish* obj = seaObjects_[i].get();
+        obj->DoLogic();
         // Away from the hook's height nothing is touched, and a test that
         // misses changes nothing.
-        if (!obj->mayTouchAtHeight(hookY)) continue;
+        if (rising && obj->mayTouchAtHeight(hookY)) atHookHeight_.push_back(i);
+    }
+    if (!rising) return;
+    for (size_t k = atHookHeight_.size(); k-- > 0;) {
+        ObjFish* obj = seaObjects_[atHookHeight_[k]].get();
         if (!obj->checkCollision(p, container_.get())) continue;
         int id = obj->getFishID();
         if (ObjFish::isBombOrBoss(id)) {

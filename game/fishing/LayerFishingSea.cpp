@@ -44,6 +44,7 @@ void LayerFishing::LoadSeaMap(int)
     int levels = uiData::fishLineM;
     // Reserve the whole sea a long line can hold, so growing never moves it.
     seaObjects_.reserve(static_cast<size_t>(std::max(levels, 0) + 1) * 10 + 29);
+    atHookHeight_.reserve(seaObjects_.capacity());
     for (int i = 0; i <= levels; ++i) {
         addLineRuler(i);
         addFishLine(i);

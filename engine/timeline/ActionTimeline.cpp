@@ -440,8 +440,20 @@ AnimationInfo ActionTimeline::getAnimationInfo(const std::string& name) const
     return {};
 }
 
+int ActionTimeline::frameAfterSleep() const
+{
+    const int passed = idleGranted_ - stepsLeftAsleep();
+    if (!sleepsThroughWraps()) return current_ + passed;
+    // A sleep starts before the end frame, so the range has 3 frames or more.
+    const int span = end_ - start_ + 1;
+    const int64_t at = static_cast<int64_t>(current_ - start_) + passed;
+    return start_ + static_cast<int>(at % span);
+}
+
 void ActionTimeline::setLastFrameCallFunc(std::function<void()> fn)
 {
+    // A sleep through wraps holds only without one.
+    catchUp();
     lastFrameFn_ = std::move(fn);
     ++lastFrameFnSerial_;
 }

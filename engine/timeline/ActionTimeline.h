@@ -85,7 +85,7 @@ class ActionTimeline : public Action {
     bool isPlaying() const { return playing_; }
     bool isLooping() const { return loop_; }
 
-    int getCurrentFrame() const { return idleGranted_ ? current_ + (idleGranted_ - stepsLeftAsleep()) : current_; }
+    int getCurrentFrame() const { return idleGranted_ ? frameAfterSleep() : current_; }
     int getStartFrame() const { return start_; }
     int getEndFrame() const { return end_; }
     // The last frame index of the document.
@@ -210,15 +210,22 @@ class ActionTimeline : public Action {
     void catchUp()
     {
         if (idleGranted_ == 0) return;
-        current_ += idleGranted_ - stepsLeftAsleep();
+        current_ = frameAfterSleep();
+        atEnd_ = current_ == end_;
         time_ = static_cast<float>(current_);
         idleGranted_ = 0;
         wake();
     }
     void endSleep() override { catchUp(); }
     // After a counted step: sleeps through the steps up to the one before the
-    // end frame, which are counted too.
-    void grantIdleSteps() { idleGranted_ = sleepFor(end_ - 1 - current_); }
+    // end frame, which are counted too; a loop with no last-frame callback
+    // (and no events) through its wraps as well, for as long as it is left.
+    void grantIdleSteps() { idleGranted_ = sleepFor(sleepsThroughWraps() ? kLongSleep : end_ - 1 - current_); }
+    bool sleepsThroughWraps() const { return loop_ && !lastFrameFn_; }
+    // The frame the steps slept so far have reached: one frame a step, the
+    // end frame shown for one step, then the start frame again.
+    int frameAfterSleep() const;
+    static constexpr int kLongSleep = 1 << 30;
 
     // What every step reads comes first, the rest after.
     float speed_ = 1.0f;

@@ -117,6 +117,8 @@ TEST(TimelineValuesOff, NodesReadAsIfValuesHadNeverBeenOff)
     d->reset();
 }
 
+namespace {
+
 // A timeline that fires an event every frame and, from its callback, looks
 // at two others: started before them it sees them before their step, started
 // after them, after it.
@@ -143,7 +145,10 @@ struct Watcher {
     }
 };
 
-TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
+// Without a last-frame callback a loop sleeps through its wraps too, until
+// one is set (at step 113 here, asleep before a wrap) and after it is
+// cleared again (at 160).
+void playBothWithPokes(bool lastFrameCallback)
 {
     std::string doc = kDoc;
     doc.erase(doc.find(",\n  \"events\""), doc.rfind('}') - doc.find(",\n  \"events\""));
@@ -164,6 +169,10 @@ TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
     always.tl->play("swim", true);
     sometimes.tl->play("swim", true);
     Watcher after(watchers.get(), always, sometimes);
+    if (!lastFrameCallback) {
+        always.tl->clearLastFrameCallFunc();
+        sometimes.tl->clearLastFrameCallFunc();
+    }
 
     // What happens to both after `step` steps, while `sometimes` is off
     // except for one step every 37.
@@ -172,8 +181,9 @@ TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
         const char* what;
     };
     const Poke pokes[] = {
-        {10, "pause"},    {14, "resume"},   {50, "speed 2"},   {58, "speed 1"}, {70, "play 5-30"}, {90, "goto 7"},
-        {93, "play all"}, {120, "dt half"}, {128, "dt whole"}, {150, "detach"}, {155, "attach"},   {200, "stop"},
+        {10, "pause"},   {14, "resume"},   {50, "speed 2"},  {58, "speed 1"},  {70, "play 5-30"},
+        {90, "goto 7"},  {93, "play all"}, {113, "end on"},  {140, "dt half"}, {145, "dt whole"},
+        {150, "detach"}, {155, "attach"},  {160, "end off"}, {200, "stop"},
     };
     size_t next = 0;
     auto apply = [&](Fish& f, const std::string& what) {
@@ -186,6 +196,8 @@ TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
         if (what == "play all") f.tl->play("swim", true);
         if (what == "detach") f.root->removeFromParentAndCleanup(false);
         if (what == "attach") scene->addChild(f.root.get());
+        if (!lastFrameCallback && what == "end on") f.tl->setLastFrameCallFunc([&f] { f.log.push_back("end"); });
+        if (!lastFrameCallback && what == "end off") f.tl->clearLastFrameCallFunc();
     };
     for (int step = 0; step < 260; ++step) {
         if (next < std::size(pokes) && pokes[next].step == step) {
@@ -208,11 +220,23 @@ TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
             ASSERT_EQ(sometimes.state(), always.state()) << "on at step " << step;
         }
     }
-    EXPECT_GE(std::count(always.log.begin(), always.log.end(), "end"), 3);
+    EXPECT_GE(std::count(always.log.begin(), always.log.end(), "end"), lastFrameCallback ? 3 : 1);
     EXPECT_GT(before.looks, 200);
     EXPECT_GT(after.looks, 200);
     EXPECT_EQ(before.mismatches, 0);
     EXPECT_EQ(after.mismatches, 0);
     d->setAnimationInterval(1.0f / 60);
     d->reset();
+}
+
+} // namespace
+
+TEST(TimelineValuesOff, CountedFramesMatchSteppedOnesWhateverInterrupts)
+{
+    {
+        SCOPED_TRACE("with a last-frame callback");
+        playBothWithPokes(true);
+    }
+    SCOPED_TRACE("without one, sleeping through wraps");
+    playBothWithPokes(false);
 }

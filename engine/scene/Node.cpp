@@ -327,17 +327,31 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity)
     visitAt(r, world, parentOpacity);
 }
 
-void Node::visitAt(Renderer& r, const Affine& world, float parentOpacity, const uint8_t* skip)
+void Node::visitAt(Renderer& r, const Affine& world, float parentOpacity)
 {
     float opacity = (opacity_ / 255.0f) * parentOpacity;
     float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        if (!skip || !skip[i]) children_[i]->visit(r, world, childOpacity);
+        children_[i]->visit(r, world, childOpacity);
     draw(r, world, opacity);
     for (; i < children_.size(); ++i)
-        if (!skip || !skip[i]) children_[i]->visit(r, world, childOpacity);
+        children_[i]->visit(r, world, childOpacity);
+}
+
+void Node::visitChildrenAt(Renderer& r, const Affine& world, float parentOpacity, std::span<const uint32_t> positions)
+{
+    float opacity = (opacity_ / 255.0f) * parentOpacity;
+    float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
+    sortChildrenIfNeeded();
+    // Bounds read each time, as visitAt's are.
+    size_t k = 0;
+    for (; k < positions.size() && positions[k] < children_.size() && children_[positions[k]]->localZOrder_ < 0; ++k)
+        children_[positions[k]]->visit(r, world, childOpacity);
+    draw(r, world, opacity);
+    for (; k < positions.size(); ++k)
+        if (positions[k] < children_.size()) children_[positions[k]]->visit(r, world, childOpacity);
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}

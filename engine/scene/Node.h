@@ -7,7 +7,9 @@
 #include "engine/base/Types.h"
 #include "engine/event/EventListener.h"
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -168,9 +170,10 @@ class Node : public Ref {
     // What visit does once the node is known to be visible and not culled,
     // at its world transform: a subclass that has worked both out already
     // (to act on them) goes on from there without computing them again.
-    // skip, when given, has one entry per child in drawing order: a nonzero
-    // one is not walked (its owner knows it cannot show).
-    void visitAt(Renderer& r, const Affine& world, float parentOpacity, const uint8_t* skip = nullptr);
+    void visitAt(Renderer& r, const Affine& world, float parentOpacity);
+    // The same, walking only the children at `positions` (ascending, in
+    // drawing order): the others are known by the owner not to show.
+    void visitChildrenAt(Renderer& r, const Affine& world, float parentOpacity, std::span<const uint32_t> positions);
     // Changes whenever a child is added, removed or reordered, so a subclass
     // can tell that what it worked out about its children is out of date.
     unsigned getChildrenVersion() const { return childrenVersion_; }

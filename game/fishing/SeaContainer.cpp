@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 eng::RefPtr<SeaContainer> SeaContainer::create()
 {
@@ -25,10 +26,13 @@ void SeaContainer::rebuildIndex()
     rowOf_.assign(children.size(), -1);
     rowReach_.clear();
     for (size_t i = 0; i < children.size(); ++i) {
-        auto* obj = dynamic_cast<ObjFish*>(children[i].get());
+        // ObjFish is final: the type test is exact and cheaper than a cast.
+        eng::Node& child = *children[i];
+        if (typeid(child) != typeid(ObjFish)) continue;
+        auto* obj = static_cast<ObjFish*>(&child);
         // Only objects whose origin is their position and whose subtree has
         // a cull radius can be judged by their band.
-        if (!obj || !obj->isInBand() || obj->getRow() < 0 || obj->getCullRadius() <= 0) continue;
+        if (!obj->isInBand() || obj->getRow() < 0 || obj->getCullRadius() <= 0) continue;
         const eng::Vec2& anchor = obj->getAnchorPoint();
         const eng::Size& size = obj->getContentSize();
         if (anchor.x * size.width != 0 || anchor.y * size.height != 0) continue;
@@ -39,34 +43,66 @@ void SeaContainer::rebuildIndex()
         rowReach_[row] = std::max(rowReach_[row], reach * 1.001f + 1.0f);
         rowOf_[i] = static_cast<int>(row);
     }
-    rowHidden_.assign(rowReach_.size(), 0);
-    skip_.assign(children.size(), 0);
-    skipValid_ = false;
+    mostReach_ = rowReach_.empty() ? 0.0f : *std::max_element(rowReach_.begin(), rowReach_.end());
+    // Counting sort by row, stable: each row's children stay in drawing order.
+    rowStart_.assign(rowReach_.size() + 1, 0);
+    alwaysWalked_.clear();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (rowOf_[i] >= 0)
+            ++rowStart_[static_cast<size_t>(rowOf_[i]) + 1];
+        else
+            alwaysWalked_.push_back(static_cast<uint32_t>(i));
+    }
+    for (size_t row = 1; row < rowStart_.size(); ++row)
+        rowStart_[row] += rowStart_[row - 1];
+    rowChildren_.resize(children.size() - alwaysWalked_.size());
+    fill_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (rowOf_[i] >= 0) rowChildren_[fill_[static_cast<size_t>(rowOf_[i])]++] = static_cast<uint32_t>(i);
+    shownRows_.reserve(rowReach_.size());
+    walkedRows_.reserve(rowReach_.size());
+    walk_.reserve(children.size());
     indexedVersion_ = getChildrenVersion();
     indexed_ = true;
+    walkStale_ = true;
 }
 
-bool SeaContainer::markHiddenRows(const eng::Renderer& r, const eng::Affine& world)
+bool SeaContainer::findShownRows(const eng::Renderer& r, const eng::Affine& world)
 {
-    if (!r.isCulling() || world.b != 0 || world.c != 0) return false;
+    shownRows_.clear();
+    if (!r.isCulling() || world.b != 0 || world.c != 0 || world.d == 0) return false;
     const eng::Rect& area = r.getVisibleArea();
     const float stretch = std::fabs(world.a) + std::fabs(world.d);
-    bool changed = !skipValid_;
-    for (size_t row = 0; row < rowReach_.size(); ++row) {
+    const float bottomEdge = area.getMinY() - 1.0f, topEdge = area.getMaxY() + 1.0f;
+    // Row `row` holds local heights [-row × H, -row × H + H). Only the rows
+    // within the largest reach of the screen can show (a row to spare on
+    // each side covers rounding); each is then tested with its own reach.
+    const float h = ObjFish::kBandHeight;
+    const float margin = mostReach_ * stretch;
+    float lo = (bottomEdge - margin - world.ty) / world.d, hi = (topEdge + margin - world.ty) / world.d;
+    if (lo > hi) std::swap(lo, hi);
+    const float rows = static_cast<float>(rowReach_.size());
+    const float firstRow = std::clamp(std::floor(-hi / h) - 1.0f, 0.0f, rows);
+    const float lastRow = std::clamp(std::ceil(-lo / h) + 1.0f, -1.0f, rows - 1.0f);
+    for (float f = firstRow; f <= lastRow; f += 1.0f) {
+        const size_t row = static_cast<size_t>(f);
         const float reach = rowReach_[row] * stretch;
-        const float bottom = -static_cast<float>(row) * ObjFish::kBandHeight;
-        float lo = world.d * bottom + world.ty, hi = world.d * (bottom + ObjFish::kBandHeight) + world.ty;
-        if (lo > hi) std::swap(lo, hi);
-        const uint8_t hidden = hi + reach < area.getMinY() - 1.0f || lo - reach > area.getMaxY() + 1.0f;
-        changed |= hidden != rowHidden_[row];
-        rowHidden_[row] = hidden;
+        const float bottom = -static_cast<float>(row) * h;
+        float wlo = world.d * bottom + world.ty, whi = world.d * (bottom + h) + world.ty;
+        if (wlo > whi) std::swap(wlo, whi);
+        if (!(whi + reach < bottomEdge || wlo - reach > topEdge)) shownRows_.push_back(static_cast<uint32_t>(row));
     }
-    // The rows on screen change once in many frames: the marks only then.
-    if (changed)
-        for (size_t i = 0; i < rowOf_.size(); ++i)
-            skip_[i] = rowOf_[i] >= 0 && rowHidden_[static_cast<size_t>(rowOf_[i])];
-    skipValid_ = true;
     return true;
+}
+
+void SeaContainer::rebuildWalk()
+{
+    walk_.assign(alwaysWalked_.begin(), alwaysWalked_.end());
+    for (uint32_t row : shownRows_)
+        walk_.insert(walk_.end(), rowChildren_.begin() + rowStart_[row], rowChildren_.begin() + rowStart_[row + 1]);
+    std::sort(walk_.begin(), walk_.end());
+    walkedRows_.assign(shownRows_.begin(), shownRows_.end());
+    walkStale_ = false;
 }
 
 void SeaContainer::visit(eng::Renderer& r, const eng::Affine& parentToWorld, float parentOpacity)
@@ -76,5 +112,11 @@ void SeaContainer::visit(eng::Renderer& r, const eng::Affine& parentToWorld, flo
     if (isCulled(r, world)) return;
     getChildren(); // sorted first: the index follows the drawing order
     if (!indexed_ || indexedVersion_ != getChildrenVersion()) rebuildIndex();
-    visitAt(r, world, parentOpacity, markHiddenRows(r, world) ? skip_.data() : nullptr);
+    if (!findShownRows(r, world)) {
+        visitAt(r, world, parentOpacity);
+        return;
+    }
+    // The rows shown change once in many frames: the walk only then.
+    if (walkStale_ || shownRows_ != walkedRows_) rebuildWalk();
+    visitChildrenAt(r, world, parentOpacity, walk_);
 }

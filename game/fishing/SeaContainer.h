@@ -21,17 +21,27 @@ class SeaContainer final : public eng::Node {
     void objectLeftBand() { indexed_ = false; }
 
   private:
-    // Per child in drawing order: its row, or -1 to walk it always.
+    // Sorts the children by row (in drawing order within each row); the
+    // rest are walked always.
     void rebuildIndex();
-    // Marks in skip_ the children of rows that cannot show at `world`;
-    // false when the rows cannot be told apart (a rotated sea).
-    bool markHiddenRows(const eng::Renderer& r, const eng::Affine& world);
+    // The rows that can show at `world` into shownRows_; false when the rows
+    // cannot be told apart (a rotated sea) or nothing is culled.
+    bool findShownRows(const eng::Renderer& r, const eng::Affine& world);
+    // The children to walk, in drawing order: those walked always and those
+    // of the rows shown.
+    void rebuildWalk();
 
     bool indexed_ = false;
-    bool skipValid_ = false; // skip_ follows rowHidden_
     unsigned indexedVersion_ = 0;
-    std::vector<int> rowOf_;
+    // Children by row: rowChildren_[rowStart_[row] … rowStart_[row + 1]) are
+    // the positions (in drawing order) of that row's children.
+    std::vector<uint32_t> rowStart_, rowChildren_, alwaysWalked_;
     // The most, in this node's units, a row's objects reach beyond its band.
     std::vector<float> rowReach_;
-    std::vector<uint8_t> rowHidden_, skip_;
+    float mostReach_ = 0;
+    std::vector<uint32_t> shownRows_, walkedRows_; // this frame's, and those of walk_
+    std::vector<uint32_t> walk_;
+    bool walkStale_ = true;      // the index changed since walk_ was made
+    std::vector<int> rowOf_;     // rebuildIndex's own, kept for their room
+    std::vector<uint32_t> fill_; // (a rebuild in a drawn round allocates nothing)
 };

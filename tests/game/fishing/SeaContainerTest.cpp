@@ -45,6 +45,13 @@ TEST_F(FishingPageTest, SeaWalkDrawsWhatWalkingEveryChildDraws)
     for (float y : {0.0f, 639.0f, 1280.0f, 1919.0f, 1920.0f, 1921.0f, 6400.0f, 6404.5f, 12800.0f, -moved->getFishY(),
                     30000.0f, edgeScroll, edgeScroll + 40.0f}) {
         sea->setPositionY(y);
+        // A child taken out and put back (last in drawing order now), as a
+        // catch's popup comes and goes: the rows are indexed again.
+        if (y == 6400.0f) {
+            eng::RefPtr<eng::Node> keep(edge);
+            edge->removeFromParentAndCleanup(false);
+            sea->addChild(edge);
+        }
         QuadLog walked, reference;
         walked.beginFrame();
         sea->visit(walked, eng::Affine::identity(), 1.0f);

@@ -150,7 +150,7 @@ Node* Node::getChildByTag(int tag) const
     return nullptr;
 }
 
-Affine Node::getNodeToParentTransform() const
+void Node::updateNodeToParentTransform() const
 {
     // Most nodes are not rotated: no trigonometry for them. The sine keeps
     // the sign of zero the formula gives (-0 for 0), so every product below
@@ -169,7 +169,8 @@ Affine Node::getNodeToParentTransform() const
     float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
     t.tx = position_.x - (t.a * ax + t.c * ay);
     t.ty = position_.y - (t.b * ax + t.d * ay);
-    return t;
+    toParent_ = t;
+    toParentStale_ = false;
 }
 
 Affine Node::getNodeToWorldTransform() const

@@ -56,34 +56,56 @@ class Node : public Ref {
     void setLocalZOrder(int z);
 
     // --- geometry -------------------------------------------------------
-    virtual void setPosition(const Vec2& p) { position_ = p; }
+    virtual void setPosition(const Vec2& p)
+    {
+        position_ = p;
+        toParentStale_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
-    void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+    void setAnchorPoint(const Vec2& a)
+    {
+        anchor_ = a;
+        toParentStale_ = true;
+    }
     const Vec2& getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    virtual void setContentSize(const Size& s)
+    {
+        contentSize_ = s;
+        toParentStale_ = true;
+    }
     const Size& getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy)
     {
         scaleX_ = sx;
         scaleY_ = sy;
+        toParentStale_ = true;
     }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScaleX(float s) { setScale(s, scaleY_); }
+    void setScaleY(float s) { setScale(scaleX_, s); }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
-    void setRotation(float deg) { rotation_ = deg; }
+    void setRotation(float deg)
+    {
+        rotation_ = deg;
+        toParentStale_ = true;
+    }
     float getRotation() const { return rotation_; }
 
-    // Parent space ← node space (anchor, scale, rotation, position).
-    Affine getNodeToParentTransform() const;
+    // Parent space ← node space (anchor, scale, rotation, position); worked
+    // out again only after one of them changed.
+    const Affine& getNodeToParentTransform() const
+    {
+        if (toParentStale_) updateNodeToParentTransform();
+        return toParent_;
+    }
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(const Vec2& world) const;
@@ -178,6 +200,7 @@ class Node : public Ref {
     // can tell that what it worked out about its children is out of date.
     unsigned getChildrenVersion() const { return childrenVersion_; }
     void sortChildrenIfNeeded() const;
+    void updateNodeToParentTransform() const;
     void detachChild(size_t index, bool cleanup);
 
     std::string name_;
@@ -194,6 +217,9 @@ class Node : public Ref {
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    // Whoever writes the five fields above directly sets this.
+    mutable bool toParentStale_ = true;
+    mutable Affine toParent_;
     bool visible_ = true;
     float cullRadius_ = 0;
     uint8_t opacity_ = 255;

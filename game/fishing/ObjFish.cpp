@@ -157,6 +157,7 @@ void ObjFish::DoLogic()
     // directly (ObjFish does not override setPosition).
     x_ = static_cast<float>(x);
     position_ = Vec2(x_, y_);
+    toParentStale_ = true;
     if (x_ < -150.0f || x_ > 870.0f) swimInAgain();
     if (variant_ == 2 && onAquariaFrame) onAquariaFrame(this);
 }

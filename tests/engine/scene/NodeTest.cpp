@@ -3,7 +3,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace eng;
 
@@ -93,4 +95,41 @@ TEST_F(NodeTest, WorldTransformAppliesAnchorScaleRotation)
     Vec2 back = child->convertToNodeSpace(w);
     EXPECT_NEAR(back.x, 5, 1e-3);
     EXPECT_NEAR(back.y, 10, 1e-3);
+}
+
+// The transform is kept between reads: whatever changes after one read is
+// in the next, exactly as a node given those values afresh has it.
+TEST_F(NodeTest, KeptTransformFollowsEveryChange)
+{
+    using Change = std::function<void(Node&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"position", [](Node& n) { n.setPosition(12.5f, -7); }},
+        {"position x", [](Node& n) { n.setPositionX(3); }},
+        {"position y", [](Node& n) { n.setPositionY(-40); }},
+        {"anchor", [](Node& n) { n.setAnchorPoint(Vec2(0.25f, 1)); }},
+        {"size", [](Node& n) { n.setContentSize(Size(64, 30)); }},
+        {"scale", [](Node& n) { n.setScale(1.5f); }},
+        {"scale x y", [](Node& n) { n.setScale(-1, 0.5f); }},
+        {"scale x", [](Node& n) { n.setScaleX(-2); }},
+        {"scale y", [](Node& n) { n.setScaleY(3); }},
+        {"rotation", [](Node& n) { n.setRotation(33); }},
+        {"rotation back to 0", [](Node& n) { n.setRotation(0); }},
+    };
+    auto kept = Node::create();
+    kept->setContentSize(Size(10, 20));
+    kept->setAnchorPoint(Vec2(0.5f, 0.5f));
+    std::vector<Change> sofar = {[](Node& n) {
+        n.setContentSize(Size(10, 20));
+        n.setAnchorPoint(Vec2(0.5f, 0.5f));
+    }};
+    for (const auto& [what, change] : changes) {
+        (void)kept->getNodeToParentTransform();
+        change(*kept);
+        sofar.push_back(change);
+        auto fresh = Node::create();
+        for (const Change& c : sofar)
+            c(*fresh);
+        const Affine a = kept->getNodeToParentTransform(), b = fresh->getNodeToParentTransform();
+        EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty) << what;
+    }
 }

@@ -25,23 +25,33 @@ void SeaContainer::rebuildIndex()
     const auto& children = getChildren();
     rowOf_.assign(children.size(), -1);
     rowReach_.clear();
+    placed_.clear();
     for (size_t i = 0; i < children.size(); ++i) {
+        // Only children whose origin is their position and whose subtree has
+        // a cull radius can be judged by a band.
+        const eng::Node& child = *children[i];
+        if (!isJudgedByOrigin(child)) continue;
+        int row = -1;
         // ObjFish is final: the type test is exact and cheaper than a cast.
-        eng::Node& child = *children[i];
-        if (typeid(child) != typeid(ObjFish)) continue;
-        auto* obj = static_cast<ObjFish*>(&child);
-        // Only objects whose origin is their position and whose subtree has
-        // a cull radius can be judged by their band.
-        if (!obj->isInBand() || obj->getRow() < 0 || obj->getCullRadius() <= 0) continue;
-        const eng::Vec2& anchor = obj->getAnchorPoint();
-        const eng::Size& size = obj->getContentSize();
-        if (anchor.x * size.width != 0 || anchor.y * size.height != 0) continue;
-        const size_t row = static_cast<size_t>(obj->getRow());
-        if (rowReach_.size() <= row) rowReach_.resize(row + 1, 0.0f);
+        if (typeid(child) == typeid(ObjFish)) {
+            const auto& obj = static_cast<const ObjFish&>(child);
+            if (obj.isInBand()) row = obj.getRow();
+        } else {
+            // Anything else (the depth rulers) by the band its position is
+            // in, for as long as it stays there.
+            const float band = std::ceil(-child.getPositionY() / ObjFish::kBandHeight);
+            if (band >= 0 && band < 1e6f) row = static_cast<int>(band);
+            if (row >= 0)
+                placed_.push_back({static_cast<uint32_t>(i), child.getPosition(), child.getScaleX(), child.getScaleY(),
+                                   child.getCullRadius()});
+        }
+        if (row < 0) continue;
+        const size_t r = static_cast<size_t>(row);
+        if (rowReach_.size() <= r) rowReach_.resize(r + 1, 0.0f);
         // Node::isCulled's reach is at most this (see Node::isSurelyCulled).
-        const float reach = obj->getCullRadius() * (std::fabs(obj->getScaleX()) + std::fabs(obj->getScaleY()));
-        rowReach_[row] = std::max(rowReach_[row], reach * 1.001f + 1.0f);
-        rowOf_[i] = static_cast<int>(row);
+        const float reach = child.getCullRadius() * (std::fabs(child.getScaleX()) + std::fabs(child.getScaleY()));
+        rowReach_[r] = std::max(rowReach_[r], reach * 1.001f + 1.0f);
+        rowOf_[i] = row;
     }
     mostReach_ = rowReach_.empty() ? 0.0f : *std::max_element(rowReach_.begin(), rowReach_.end());
     // Counting sort by row, stable: each row's children stay in drawing order.
@@ -65,6 +75,25 @@ void SeaContainer::rebuildIndex()
     indexedVersion_ = getChildrenVersion();
     indexed_ = true;
     walkStale_ = true;
+}
+
+bool SeaContainer::isJudgedByOrigin(const eng::Node& child)
+{
+    const eng::Vec2& anchor = child.getAnchorPoint();
+    const eng::Size& size = child.getContentSize();
+    return child.getCullRadius() > 0 && anchor.x * size.width == 0 && anchor.y * size.height == 0;
+}
+
+bool SeaContainer::placedChildrenMoved() const
+{
+    const auto& children = getChildren();
+    for (const Placed& p : placed_) {
+        const eng::Node& c = *children[p.position];
+        if (c.getPosition() != p.at || c.getScaleX() != p.scaleX || c.getScaleY() != p.scaleY ||
+            c.getCullRadius() != p.cullRadius || !isJudgedByOrigin(c))
+            return true;
+    }
+    return false;
 }
 
 bool SeaContainer::findShownRows(const eng::Renderer& r, const eng::Affine& world)
@@ -111,7 +140,7 @@ void SeaContainer::visit(eng::Renderer& r, const eng::Affine& parentToWorld, flo
     const eng::Affine world = parentToWorld * getNodeToParentTransform();
     if (isCulled(r, world)) return;
     getChildren(); // sorted first: the index follows the drawing order
-    if (!indexed_ || indexedVersion_ != getChildrenVersion()) rebuildIndex();
+    if (!indexed_ || indexedVersion_ != getChildrenVersion() || placedChildrenMoved()) rebuildIndex();
     if (!findShownRows(r, world)) {
         visitAt(r, world, parentOpacity);
         return;

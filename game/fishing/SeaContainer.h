@@ -3,7 +3,9 @@
 // depth bands of their rows, so drawing it walks only the children of the
 // rows near the screen (in the same order as a plain walk: only what could
 // not show is left out); every other child is walked as usual. An object
-// moved out of its band (tests do) is walked always from then on.
+// moved out of its band (tests do) is walked always from then on. Other
+// children with a cull radius (the depth rulers) count in the row of their
+// position while they stay where they were indexed.
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
@@ -24,6 +26,11 @@ class SeaContainer final : public eng::Node {
     // Sorts the children by row (in drawing order within each row); the
     // rest are walked always.
     void rebuildIndex();
+    // Whether a child's origin is its position and it has a cull radius.
+    static bool isJudgedByOrigin(const eng::Node& child);
+    // Whether a child indexed by its position has moved (or changed scale
+    // or reach) since.
+    bool placedChildrenMoved() const;
     // The rows that can show at `world` into shownRows_; false when the rows
     // cannot be told apart (a rotated sea) or nothing is culled.
     bool findShownRows(const eng::Renderer& r, const eng::Affine& world);
@@ -41,7 +48,13 @@ class SeaContainer final : public eng::Node {
     float mostReach_ = 0;
     std::vector<uint32_t> shownRows_, walkedRows_; // this frame's, and those of walk_
     std::vector<uint32_t> walk_;
-    bool walkStale_ = true;      // the index changed since walk_ was made
+    bool walkStale_ = true; // the index changed since walk_ was made
+    struct Placed {
+        uint32_t position;
+        eng::Vec2 at;
+        float scaleX, scaleY, cullRadius;
+    };
+    std::vector<Placed> placed_;
     std::vector<int> rowOf_;     // rebuildIndex's own, kept for their room
     std::vector<uint32_t> fill_; // (a rebuild in a drawn round allocates nothing)
 };

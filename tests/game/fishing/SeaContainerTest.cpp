@@ -52,6 +52,8 @@ TEST_F(FishingPageTest, SeaWalkDrawsWhatWalkingEveryChildDraws)
             edge->removeFromParentAndCleanup(false);
             sea->addChild(edge);
         }
+        // A depth ruler moved to the middle of the screen is drawn there.
+        if (y == 12800.0f) sea->getChildByName("Ruler")->setPosition(720, 640 - y);
         QuadLog walked, reference;
         walked.beginFrame();
         sea->visit(walked, eng::Affine::identity(), 1.0f);

@@ -357,19 +357,18 @@ void Node::visitChildrenAt(Renderer& r, const Affine& world, float parentOpacity
 
 void Node::draw(Renderer&, const Affine&, float) {}
 
-bool Node::isCulled(const Renderer& r, const Affine& world) const
+bool Node::isCulledAt(const Renderer& r, const Affine& world) const
 {
-    if (cullRadius_ <= 0) return false;
     // Frobenius norm: at least the largest stretch of the transform.
     float stretch = std::sqrt(world.a * world.a + world.b * world.b + world.c * world.c + world.d * world.d);
     float reach = cullRadius_ * stretch;
     return r.missesVisibleArea(Rect(world.tx - reach, world.ty - reach, 2 * reach, 2 * reach));
 }
 
-bool Node::isSurelyCulled(const Renderer& r, const Affine& parentToWorld) const
+bool Node::isSurelyCulledAt(const Renderer& r, const Affine& parentToWorld) const
 {
     // Only where the node's origin is its position (no anchor offset).
-    if (cullRadius_ <= 0 || anchor_.x * contentSize_.width != 0 || anchor_.y * contentSize_.height != 0) return false;
+    if (anchor_.x * contentSize_.width != 0 || anchor_.y * contentSize_.height != 0) return false;
     const Affine& p = parentToWorld;
     // The stretch isCulled works out (a Frobenius norm) is at most the
     // parent's times the node's own (a rotation stretches nothing), and each

@@ -185,10 +185,16 @@ class Node : public Ref {
   protected:
     // True when this node's cull radius puts its whole subtree, at `world`,
     // outside the renderer's visible area.
-    bool isCulled(const Renderer& r, const Affine& world) const;
+    // (Inline, the test for the many nodes without a cull radius.)
+    bool isCulled(const Renderer& r, const Affine& world) const { return cullRadius_ > 0 && isCulledAt(r, world); }
     // A cheaper first test from the parent's transform alone, for subtrees
     // far off screen: true only where isCulled would be true too.
-    bool isSurelyCulled(const Renderer& r, const Affine& parentToWorld) const;
+    bool isSurelyCulled(const Renderer& r, const Affine& parentToWorld) const
+    {
+        return cullRadius_ > 0 && isSurelyCulledAt(r, parentToWorld);
+    }
+    bool isCulledAt(const Renderer& r, const Affine& world) const;
+    bool isSurelyCulledAt(const Renderer& r, const Affine& parentToWorld) const;
     // What visit does once the node is known to be visible and not culled,
     // at its world transform: a subclass that has worked both out already
     // (to act on them) goes on from there without computing them again.

@@ -42,8 +42,8 @@ void SeaContainer::rebuildIndex()
             const float band = std::ceil(-child.getPositionY() / ObjFish::kBandHeight);
             if (band >= 0 && band < 1e6f) row = static_cast<int>(band);
             if (row >= 0)
-                placed_.push_back({static_cast<uint32_t>(i), child.getPosition(), child.getScaleX(), child.getScaleY(),
-                                   child.getCullRadius()});
+                placed_.push_back(
+                    {&child, child.getPosition(), child.getScaleX(), child.getScaleY(), child.getCullRadius()});
         }
         if (row < 0) continue;
         const size_t r = static_cast<size_t>(row);
@@ -77,20 +77,12 @@ void SeaContainer::rebuildIndex()
     walkStale_ = true;
 }
 
-bool SeaContainer::isJudgedByOrigin(const eng::Node& child)
-{
-    const eng::Vec2& anchor = child.getAnchorPoint();
-    const eng::Size& size = child.getContentSize();
-    return child.getCullRadius() > 0 && anchor.x * size.width == 0 && anchor.y * size.height == 0;
-}
-
 bool SeaContainer::placedChildrenMoved() const
 {
-    const auto& children = getChildren();
     for (const Placed& p : placed_) {
-        const eng::Node& c = *children[p.position];
-        if (c.getPosition() != p.at || c.getScaleX() != p.scaleX || c.getScaleY() != p.scaleY ||
-            c.getCullRadius() != p.cullRadius || !isJudgedByOrigin(c))
+        const eng::Node& c = *p.node;
+        if (c.getPositionX() != p.at.x || c.getPositionY() != p.at.y || c.getScaleX() != p.scaleX ||
+            c.getScaleY() != p.scaleY || c.getCullRadius() != p.cullRadius || !isJudgedByOrigin(c))
             return true;
     }
     return false;

@@ -27,7 +27,12 @@ class SeaContainer final : public eng::Node {
     // rest are walked always.
     void rebuildIndex();
     // Whether a child's origin is its position and it has a cull radius.
-    static bool isJudgedByOrigin(const eng::Node& child);
+    static bool isJudgedByOrigin(const eng::Node& child)
+    {
+        const eng::Vec2& anchor = child.getAnchorPoint();
+        const eng::Size& size = child.getContentSize();
+        return child.getCullRadius() > 0 && anchor.x * size.width == 0 && anchor.y * size.height == 0;
+    }
     // Whether a child indexed by its position has moved (or changed scale
     // or reach) since.
     bool placedChildrenMoved() const;
@@ -50,7 +55,7 @@ class SeaContainer final : public eng::Node {
     std::vector<uint32_t> walk_;
     bool walkStale_ = true; // the index changed since walk_ was made
     struct Placed {
-        uint32_t position;
+        const eng::Node* node; // a child: the index is rebuilt when children change
         eng::Vec2 at;
         float scaleX, scaleY, cullRadius;
     };

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "game/fishing/FishingScreens.h"
 #include "game/fishing/LayerFishing.h"
+#include "game/fishing/SeaContainer.h"
 #include "game/state/uiData.h"
 #include "game/ui/MusicHelper.h"
 #include "game/ui/uiTools.h"
@@ -100,6 +101,7 @@ void LayerFishing::makeRoomForCatches(size_t catches)
     // sparkle, and five actions: the fish's two timelines, the popup's
     // timeline and removal, the label's flight.
     container_->reserveChildren(2 * catches);
+    if (auto* sea = dynamic_cast<SeaContainer*>(container_.get())) sea->reserveIndex();
     hook_->reserveCatches(catches);
     uiData::getInstance()->caughtFish.reserve(catches);
     auto* director = eng::Director::getInstance();

@@ -23,6 +23,7 @@ void SeaContainer::reserveChildren(size_t extra)
 void SeaContainer::rebuildIndex()
 {
     const auto& children = getChildren();
+    reserveIndex();
     rowOf_.assign(children.size(), -1);
     rowReach_.clear();
     placed_.clear();
@@ -69,12 +70,20 @@ void SeaContainer::rebuildIndex()
     fill_.assign(rowStart_.begin(), rowStart_.end() - 1);
     for (size_t i = 0; i < children.size(); ++i)
         if (rowOf_[i] >= 0) rowChildren_[fill_[static_cast<size_t>(rowOf_[i])]++] = static_cast<uint32_t>(i);
-    shownRows_.reserve(rowReach_.size());
-    walkedRows_.reserve(rowReach_.size());
-    walk_.reserve(children.size());
     indexedVersion_ = getChildrenVersion();
     indexed_ = true;
     walkStale_ = true;
+}
+
+void SeaContainer::reserveIndex()
+{
+    // Rows are fewer than children: room for one per child covers them.
+    const size_t room = std::max(children_.capacity(), children_.size()) + 1;
+    for (auto* v : {&rowStart_, &rowChildren_, &alwaysWalked_, &shownRows_, &walkedRows_, &walk_, &fill_})
+        v->reserve(room);
+    rowReach_.reserve(room);
+    rowOf_.reserve(room);
+    placed_.reserve(room);
 }
 
 bool SeaContainer::placedChildrenMoved() const

@@ -21,6 +21,10 @@ class SeaContainer final : public eng::Node {
     void reserveChildren(size_t extra);
     // Called by an object that left its band: the row index is rebuilt.
     void objectLeftBand() { indexed_ = false; }
+    // Room for indexing as many children as the list has room for, so that
+    // indexing them in a drawn frame (the first, or after a catch's popup
+    // came) allocates nothing.
+    void reserveIndex();
 
   private:
     // Sorts the children by row (in drawing order within each row); the
@@ -60,6 +64,6 @@ class SeaContainer final : public eng::Node {
         float scaleX, scaleY, cullRadius;
     };
     std::vector<Placed> placed_;
-    std::vector<int> rowOf_;     // rebuildIndex's own, kept for their room
-    std::vector<uint32_t> fill_; // (a rebuild in a drawn round allocates nothing)
+    std::vector<int> rowOf_; // rebuildIndex's own, kept for their room
+    std::vector<uint32_t> fill_;
 };

@@ -101,7 +101,6 @@ void LayerFishing::makeRoomForCatches(size_t catches)
     // sparkle, and five actions: the fish's two timelines, the popup's
     // timeline and removal, the label's flight.
     container_->reserveChildren(2 * catches);
-    if (auto* sea = dynamic_cast<SeaContainer*>(container_.get())) sea->reserveIndex();
     hook_->reserveCatches(catches);
     uiData::getInstance()->caughtFish.reserve(catches);
     auto* director = eng::Director::getInstance();

@@ -15,9 +15,7 @@ eng::RefPtr<SeaContainer> SeaContainer::create()
 void SeaContainer::reserveChildren(size_t extra)
 {
     Node::reserveChildren(extra);
-    const size_t room = getChildren().capacity();
-    rowOf_.reserve(room);
-    skip_.reserve(room);
+    reserveIndex();
 }
 
 void SeaContainer::rebuildIndex()

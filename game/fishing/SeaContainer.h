@@ -21,15 +21,15 @@ class SeaContainer final : public eng::Node {
     void reserveChildren(size_t extra);
     // Called by an object that left its band: the row index is rebuilt.
     void objectLeftBand() { indexed_ = false; }
-    // Room for indexing as many children as the list has room for, so that
-    // indexing them in a drawn frame (the first, or after a catch's popup
-    // came) allocates nothing.
-    void reserveIndex();
 
   private:
     // Sorts the children by row (in drawing order within each row); the
     // rest are walked always.
     void rebuildIndex();
+    // Room for indexing as many children as the list has room for, so that
+    // indexing them in a drawn frame (the first, or after a catch's popup
+    // came) allocates nothing.
+    void reserveIndex();
     // Whether a child's origin is its position and it has a cull radius.
     static bool isJudgedByOrigin(const eng::Node& child)
     {

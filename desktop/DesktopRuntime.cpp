@@ -205,7 +205,7 @@ int DesktopRuntime::prepare()
     }
 #endif
     if (opt_.headless) {
-        // Pixels only for the odd screenshot: keep alpha masks for hit tests.
+        // Nothing is drawn but the odd screenshot: images stay undecoded.
         eng::TextureCache::getInstance()->setKeepPixels(false);
         // No audio device; with --audio-out the mixer writes a WAV file.
         if (!opt_.audioOut.empty() && !audio_.openWav(opt_.audioOut)) return 1;

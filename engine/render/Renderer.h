@@ -43,13 +43,13 @@ class Renderer {
         (void)imageName;
         drawQuad(nullptr, quad);
     }
-    // Makes `texture` ready to draw (a GPU backend uploads it now), so the
-    // first frame that draws it does no work and no allocation for it.
-    // Backends that draw from the texture's own pixels keep the default.
-    virtual void preload(Texture* texture) { (void)texture; }
     // Blending of the quads from here on; every frame starts normal.
     // Backends that only count quads keep the default, which ignores it.
     virtual void setBlendFunc(const BlendFunc& blend) { (void)blend; }
+    // Gets `texture` ready to draw now (decoded, uploaded), so the frame that
+    // first shows it does no such work. Backends that draw no pixels keep the
+    // default, which does nothing.
+    virtual void prepareTexture(Texture* texture) { (void)texture; }
     virtual void beginStencil(float alphaThreshold) = 0;
     virtual void beginStencilContent(bool inverted) = 0;
     virtual void endStencil() = 0;

@@ -4,6 +4,7 @@
 #include "engine/file/FileUtils.h"
 
 #include <cstdint>
+#include <iterator>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -73,7 +74,7 @@ RefPtr<Texture> Texture::createWithFile(const std::string& name)
     return t;
 }
 
-RefPtr<Texture> Texture::createReleasedWithFile(const std::string& name)
+RefPtr<Texture> Texture::createUndecodedWithFile(const std::string& name)
 {
     // In place where the archive stores images uncompressed.
     FileData bytes = FileUtils::getInstance()->getFileData(name);
@@ -81,11 +82,19 @@ RefPtr<Texture> Texture::createReleasedWithFile(const std::string& name)
         log("image: file not found '%s'", name.c_str());
         return nullptr;
     }
+    // The header's size passes the decoder's own bounds (each side and
+    // w × h × 4 within what it decodes), so a later decode is asked only for
+    // sizes it accepts; decodeSource checks the size that comes out.
     RefPtr<Texture> t(new Texture());
-    if (!decode(bytes.data, bytes.size, name, t->w_, t->h_, t->alphaMask_, true)) return nullptr;
+    int comp = 0;
+    if (!bytes.data || bytes.size == 0 || bytes.size > 0x7fffffff ||
+        !stbi_info_from_memory(bytes.data, static_cast<int>(bytes.size), &t->w_, &t->h_, &comp) || t->w_ <= 0 ||
+        t->h_ <= 0) {
+        log("image: cannot decode '%s' (%s)", name.c_str(), bytes.size ? stbi_failure_reason() : "empty");
+        return nullptr;
+    }
     t->sourceFile_ = name;
     t->name_ = name;
-    t->opaque_ = allOpaque(t->alphaMask_.data(), t->alphaMask_.size(), 1);
     return t;
 }
 
@@ -119,40 +128,53 @@ unsigned char Texture::alphaAt(int x, int yUp) const
 {
     if (x < 0 || yUp < 0 || x >= w_ || yUp >= h_) return 0;
     size_t at = static_cast<size_t>(h_ - 1 - yUp) * w_ + x;
-    if (rgba_.empty()) return at < alphaMask_.size() ? alphaMask_[at] : 0;
-    return rgba_[at * 4 + 3];
+    if (!rgba_.empty()) return rgba_[at * 4 + 3];
+    if (!maskTried_) {
+        maskTried_ = true;
+        if (decodeSource(alphaMask_, true))
+            opaque_ = allOpaque(alphaMask_.data(), alphaMask_.size(), 1);
+        else
+            std::vector<unsigned char>().swap(alphaMask_);
+    }
+    return at < alphaMask_.size() ? alphaMask_[at] : 0;
 }
 
 void Texture::releasePixels()
 {
     if (rgba_.empty() || (encoded_.empty() && sourceFile_.empty())) return;
-    alphaMask_.resize(rgba_.size() / 4);
-    for (size_t i = 0; i < alphaMask_.size(); ++i)
-        alphaMask_[i] = rgba_[i * 4 + 3];
     // swap, not clear(): clear keeps the capacity.
     std::vector<unsigned char>().swap(rgba_);
 }
 
-bool Texture::reloadPixels()
+bool Texture::decodeSource(std::vector<unsigned char>& out, bool alphaOnly) const
 {
-    if (!rgba_.empty()) return true;
     int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
     bool ok = false;
     if (!encoded_.empty()) {
-        ok = decode(encoded_.data(), encoded_.size(), name_, w, h, rgba);
+        ok = decode(encoded_.data(), encoded_.size(), name_, w, h, out, alphaOnly);
     } else if (!sourceFile_.empty()) {
         FileData bytes = FileUtils::getInstance()->getFileData(sourceFile_);
         if (!bytes.ok) log("image: file not found '%s'", sourceFile_.c_str());
-        ok = bytes.ok && decode(bytes.data, bytes.size, name_, w, h, rgba);
+        ok = bytes.ok && decode(bytes.data, bytes.size, name_, w, h, out, alphaOnly);
     }
     if (!ok) return false;
     if (w != w_ || h != h_) {
         log("image: '%s' decodes to %dx%d now, not %dx%d", name_.c_str(), w, h, w_, h_);
         return false;
     }
+    return true;
+}
+
+bool Texture::reloadPixels()
+{
+    if (!rgba_.empty()) return true;
+    std::vector<unsigned char> rgba;
+    if (!decodeSource(rgba, false)) return false;
     rgba_ = std::move(rgba);
+    opaque_ = allOpaque(rgba_.data() + 3, rgba_.size() / 4, 4);
+    // The pixels answer alphaAt now.
     std::vector<unsigned char>().swap(alphaMask_);
+    maskTried_ = false;
     return true;
 }
 
@@ -166,18 +188,29 @@ Texture* TextureCache::addImage(const std::string& name)
 {
     if (auto it = items_.find(name); it != items_.end()) return it->second.get();
     if (failed_.count(name)) return nullptr;
-    RefPtr<Texture> t = keepPixels_ ? Texture::createWithFile(name) : Texture::createReleasedWithFile(name);
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (auto it = byPath_.find(path); !path.empty() && it != byPath_.end()) {
+        items_.emplace(name, it->second);
+        return it->second.get();
+    }
+    RefPtr<Texture> t = keepPixels_ ? Texture::createWithFile(name) : Texture::createUndecodedWithFile(name);
     if (!t) {
         failed_.insert(name);
         return nullptr;
     }
     items_.emplace(name, t);
+    if (!path.empty()) byPath_.emplace(path, t);
     return t.get();
 }
 
 void TextureCache::add(const std::string& name, Texture* t)
 {
-    if (t) items_[name] = t;
+    if (!t) return;
+    // A name given another texture no longer stands for its file.
+    if (auto it = items_.find(name); it != items_.end())
+        for (auto p = byPath_.begin(); p != byPath_.end();)
+            p = p->second.get() == it->second.get() ? byPath_.erase(p) : std::next(p);
+    items_[name] = t;
 }
 
 std::vector<std::string> TextureCache::names() const
@@ -191,6 +224,7 @@ std::vector<std::string> TextureCache::names() const
 
 void TextureCache::removeAll()
 {
+    byPath_.clear();
     items_.clear();
     failed_.clear();
 }

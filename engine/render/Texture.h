@@ -5,10 +5,12 @@
 // `backendHandle` (released through the deleter they install).
 //
 // Memory: once a backend has uploaded the pixels it calls releasePixels();
-// the RGBA copy goes, a one-byte-per-pixel alpha mask stays for hit tests,
-// and reloadPixels() decodes the image again from where it came from (its
-// file through the search paths, or the encoded bytes it was made from)
-// when the pixels are needed once more (a lost GPU context, a screenshot).
+// the RGBA copy goes and reloadPixels() decodes the image again from where
+// it came from (its file through the search paths, or the encoded bytes it
+// was made from) when the pixels are needed once more (a lost GPU context, a
+// screenshot). Only the stencil of a clipping node asks for the alpha of
+// released pixels, so the one-byte-per-pixel mask that answers it is decoded
+// from the source on the first such question, not kept for every texture.
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -43,15 +45,18 @@ class Texture : public Ref {
     // The RGBA copy (premultiplied), rows top first; empty while released.
     const std::vector<unsigned char>& getPixels() const { return rgba_; }
     // Alpha 0 … 255 of the pixel at (x, y), y up from the bottom row; answers
-    // from the alpha mask while the pixels are released.
+    // from an alpha mask while the pixels are released (decoded from the
+    // source on the first call, then kept; 0 everywhere when the source no
+    // longer decodes to this size).
     unsigned char alphaAt(int x, int yUp) const;
     const std::string& getName() const { return name_; }
-    // Every pixel at full alpha (found once, when the texture is made): such
-    // an image hides what lies under it and needs no blending.
+    // Every pixel at full alpha (found when the pixels or the mask are first
+    // decoded; false before): such an image hides what lies under it and
+    // needs no blending.
     bool isOpaque() const { return opaque_; }
 
-    // Drops the RGBA copy and keeps only an alpha mask (no-op for a texture
-    // made from raw pixels, which could not get them back).
+    // Drops the RGBA copy (no-op for a texture made from raw pixels, which
+    // could not get them back).
     void releasePixels();
     bool hasPixels() const { return !rgba_.empty(); }
     // Pictures that come and go during a session (downloads) keep GPU
@@ -70,25 +75,31 @@ class Texture : public Ref {
   private:
     Texture() = default;
     friend class TextureCache;
-    // Decodes into `rgba`, or with alphaOnly straight into one byte a pixel
-    // (no full-size RGBA copy is ever made then).
+    // Decodes into `rgba`, or with alphaOnly into one byte a pixel.
     static bool decode(const unsigned char* data, size_t len, const std::string& name, int& w, int& h,
                        std::vector<unsigned char>& out, bool alphaOnly = false);
-    // createWithFile, released from the start.
-    static RefPtr<Texture> createReleasedWithFile(const std::string& name);
+    // createWithFile, released from the start: only the header is read.
+    static RefPtr<Texture> createUndecodedWithFile(const std::string& name);
+    // Decodes the source again, at this texture's size; false (with a log
+    // line) when it is gone, does not decode or has another size now.
+    bool decodeSource(std::vector<unsigned char>& out, bool alphaOnly) const;
     // Whether `count` alpha bytes, `stride` bytes apart, are all 255.
     static bool allOpaque(const unsigned char* alpha, size_t count, size_t stride);
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> rgba_;
-    std::vector<unsigned char> alphaMask_; // only while rgba_ is released
-    std::vector<unsigned char> encoded_;   // source of createWithImageData
-    std::string sourceFile_;               // source of createWithFile
+    // While rgba_ is released, once alphaAt asked; maskTried_ stops a source
+    // that no longer decodes from being tried again for every pixel.
+    mutable std::vector<unsigned char> alphaMask_;
+    mutable bool maskTried_ = false;
+    std::vector<unsigned char> encoded_; // source of createWithImageData
+    std::string sourceFile_;             // source of createWithFile
     std::string name_;
     bool shortLived_ = false;
-    bool opaque_ = false;
+    mutable bool opaque_ = false; // set by alphaAt too
 };
 
-// Name → texture, loaded once through the file search paths.
+// Name → texture, loaded once through the file search paths. Names that
+// find the same file ("res/a.png" and "a.png") share one texture.
 class TextureCache {
   public:
     static TextureCache* getInstance();
@@ -104,16 +115,19 @@ class TextureCache {
         for (const auto& item : items_)
             fn(item.second.get());
     }
-    // Off: images loaded from now on keep only their alpha mask right away
-    // (for programs that draw rarely, such as headless runs taking the odd
-    // screenshot); whoever draws one decodes it again.
+    // Off (the default): images loaded from now on are not decoded, only
+    // their size is read from the file's header; whoever draws one decodes
+    // it (Renderer::prepareTexture does it ahead of the frame), so images a
+    // program never shows cost no memory and no time. A file whose header
+    // does not parse fails to load. On: decoded in full when loaded.
     void setKeepPixels(bool keep) { keepPixels_ = keep; }
 
   private:
     // Hashed: timelines look images up again every time a keyframe is entered.
     std::unordered_map<std::string, RefPtr<Texture>> items_;
+    std::unordered_map<std::string, RefPtr<Texture>> byPath_; // full path → the texture loaded from it
     std::unordered_set<std::string> failed_;
-    bool keepPixels_ = true;
+    bool keepPixels_ = false;
 };
 
 } // namespace eng

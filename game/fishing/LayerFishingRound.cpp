@@ -59,7 +59,7 @@ void LayerFishing::startPlay()
     // And every image the round can draw is on the renderer's side now (a
     // GPU backend uploads on first use), not in the frame first showing it.
     if (eng::Renderer* renderer = eng::Director::getInstance()->getRenderer())
-        eng::TextureCache::getInstance()->forEach([renderer](eng::Texture* t) { renderer->preload(t); });
+        eng::TextureCache::getInstance()->forEach([renderer](eng::Texture* t) { renderer->prepareTexture(t); });
     dropToLineEnd();
     prepareBittenReelUp(kBittenDelay);
     // The full hook's reel-up lasts by the screens still to go: one sequence
@@ -88,10 +88,13 @@ void LayerFishing::startPlay()
 void LayerFishing::loadSeaImages()
 {
     auto* cache = eng::TextureCache::getInstance();
+    // Decoded and uploaded now, not in the frame that first shows them (with
+    // no renderer, as headless, nothing is drawn and nothing decoded).
+    eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
     for (auto& obj : seaObjects_)
         if (eng::ActionTimeline* timeline = obj->getTimeline())
             for (const std::string& image : timeline->getImageNames())
-                cache->addImage(image);
+                if (eng::Texture* t = cache->addImage(image); t && renderer) renderer->prepareTexture(t);
 }
 
 void LayerFishing::makeRoomForCatches(size_t catches)

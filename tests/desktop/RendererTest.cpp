@@ -377,8 +377,8 @@ TEST_F(RendererTest, PreloadedImagesAreUploadedAheadAndDrawTheSame)
     {
         SdlRenderer r(sr);
         r.setFrame(100, 100, 1, 1);
-        r.preload(small.get());
-        r.preload(wide.get());
+        r.prepareTexture(small.get());
+        r.prepareTexture(wide.get());
         // Uploaded now, not at the first draw.
         EXPECT_NE(small->backendHandle, nullptr);
         EXPECT_NE(wide->backendHandle, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Images decoded once for the whole study instead of once per session.
 // Each session runs in a forked copy of the study process and so starts
-// with the images the study process holds (alpha masks only, as headless
+// with the images the study process holds (their sizes only, as headless
 // play keeps them); it reports the images it still had to decode itself,
 // and the study process decodes those too, for the sessions after it.
 // Only the image cache and the file search path live in the study process;
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The study process's image cache: resources from resDir, alpha masks only.
+// The study process's image cache: resources from resDir, sizes only.
 void prepareSharedImages(const std::string& resDir);
 // The images of this process's cache.
 std::vector<std::string> sharedImageNames();

@@ -392,6 +392,11 @@ void GlesRenderer::drawQuad(Texture* texture, const Vertex quad[4])
     append(h->tex, q, opaque);
 }
 
+void GlesRenderer::prepareTexture(Texture* texture)
+{
+    if (alive_ && texture && texture->getPixelsWide() > 0) handleFor(texture);
+}
+
 void GlesRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)
 {
     logMissingOnce(imageName);

@@ -64,7 +64,7 @@ class GlesRenderer : public Renderer {
 
     void beginFrame() override;
     void drawQuad(Texture* texture, const Vertex quad[4]) override;
-    void preload(Texture* texture) override { handleFor(texture); }
+    void prepareTexture(Texture* texture) override;
     void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
     void setBlendFunc(const BlendFunc& blend) override;
     void beginStencil(float alphaThreshold) override;

@@ -40,9 +40,15 @@ void SoftwareRenderer::beginFrame()
 
 void SoftwareRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
-    // A GPU backend may have released the CPU copy; this one needs it back.
-    if (texture && !texture->hasPixels() && !texture->reloadPixels()) texture = nullptr;
+    // Images are decoded when first drawn (and a GPU backend may have
+    // released the CPU copy); one that no longer decodes shows as missing.
+    if (texture && !texture->hasPixels() && !texture->reloadPixels()) return raster(nullptr, quad, true);
     raster(texture, quad, false);
+}
+
+void SoftwareRenderer::prepareTexture(Texture* texture)
+{
+    if (texture && !texture->hasPixels()) texture->reloadPixels();
 }
 
 void SoftwareRenderer::drawMissingTexture(const Vertex quad[4], const std::string& imageName)

@@ -21,6 +21,7 @@ class SoftwareRenderer : public Renderer {
 
     void beginFrame() override;
     void drawQuad(Texture* texture, const Vertex quad[4]) override;
+    void prepareTexture(Texture* texture) override;
     void drawMissingTexture(const Vertex quad[4], const std::string& imageName) override;
     void setBlendFunc(const BlendFunc& blend) override;
     void beginStencil(float alphaThreshold) override;

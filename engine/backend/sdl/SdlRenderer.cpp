@@ -335,6 +335,11 @@ void SdlRenderer::flush()
     indices_.clear();
 }
 
+void SdlRenderer::prepareTexture(Texture* texture)
+{
+    if (texture && texture->getPixelsWide() > 0) handleFor(texture);
+}
+
 void SdlRenderer::drawQuad(Texture* texture, const Vertex quad[4])
 {
     ++quads_;

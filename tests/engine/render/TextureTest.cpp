@@ -62,6 +62,8 @@ TEST_F(TextureTest, ReleasedPixelsKeepAlphaAndReloadFromTheFile)
 {
     Texture* t = TextureCache::getInstance()->addImage(file);
     ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->hasPixels()) << "decoded when first drawn, not when loaded";
+    ASSERT_TRUE(t->reloadPixels());
     const std::vector<unsigned char> before = t->getPixels();
     ASSERT_EQ(before, premultiplied(image()));
 
@@ -83,13 +85,18 @@ TEST_F(TextureTest, ReloadFailsWhenTheSourceIsGoneOrChangedSize)
 {
     Texture* t = TextureCache::getInstance()->addImage(file);
     ASSERT_NE(t, nullptr);
-    t->releasePixels();
+    RefPtr<Texture> asked = Texture::createWithFile(file);
+    EXPECT_EQ(asked->alphaAt(2, 0), 200);
+    asked->releasePixels();
+    EXPECT_EQ(asked->alphaAt(2, 0), 200) << "the mask is decoded on this first question";
     ASSERT_TRUE(writePng(file, 2, 2, std::vector<unsigned char>(16, 255)));
     EXPECT_FALSE(t->reloadPixels());
     std::filesystem::remove(file);
     EXPECT_FALSE(t->reloadPixels());
     EXPECT_FALSE(t->hasPixels());
-    EXPECT_EQ(t->alphaAt(2, 0), 200) << "hit tests still answer";
+    // Without a source there is no mask to build: nothing is opaque.
+    EXPECT_EQ(t->alphaAt(2, 0), 0);
+    EXPECT_EQ(asked->alphaAt(2, 0), 200) << "a mask once built stays";
 }
 
 TEST_F(TextureTest, TextureWithoutASourceKeepsItsPixels)
@@ -190,7 +197,9 @@ TEST_F(TextureMemoryTest, ReloadFailsSoftWhenTheSourceIsGoneOrChanged)
     RefPtr<Texture> resized = Texture::createWithFile("pic.png");
     gone->releasePixels();
     resized->releasePixels();
+    // Asked before the source changes, so the masks are there.
     unsigned char alpha = gone->alphaAt(2, 1);
+    EXPECT_EQ(resized->alphaAt(2, 1), alpha);
 
     fs::remove(dir / "pic.png");
     EXPECT_FALSE(gone->reloadPixels());
@@ -204,16 +213,16 @@ TEST_F(TextureMemoryTest, ReloadFailsSoftWhenTheSourceIsGoneOrChanged)
     EXPECT_EQ(resized->alphaAt(2, 1), alpha);
 }
 
-// A cache told not to keep pixels loads images as alpha masks only; whoever
-// draws one decodes the same pixels back.
-TEST_F(TextureMemoryTest, CacheWithoutPixelsLoadsAlphaMasksOnly)
+// The cache reads only an image's size when loading it; whoever draws it
+// decodes the pixels, and a mask is decoded only when alpha is asked for.
+// A file that is no image fails to load; one whose body is cut short loads
+// by its header and fails where it is decoded.
+TEST_F(TextureMemoryTest, CacheLoadsTheSizeAndDecodesOnFirstNeed)
 {
     RefPtr<Texture> full = Texture::createWithFile("pic.png");
     TextureCache* cache = TextureCache::getInstance();
     cache->removeAll();
-    cache->setKeepPixels(false);
     Texture* t = cache->addImage("pic.png");
-    cache->setKeepPixels(true);
     ASSERT_TRUE(t);
     EXPECT_FALSE(t->hasPixels());
     EXPECT_EQ(t->getPixelsWide(), 5);
@@ -223,6 +232,39 @@ TEST_F(TextureMemoryTest, CacheWithoutPixelsLoadsAlphaMasksOnly)
             EXPECT_EQ(t->alphaAt(x, y), full->alphaAt(x, y)) << x << "," << y;
     ASSERT_TRUE(t->reloadPixels());
     EXPECT_EQ(t->getPixels(), premultiplied(testPixels()));
+
+    std::vector<unsigned char> bytes = fileBytes();
+    std::ofstream(dir / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 40);
+    std::ofstream(dir / "text.png") << "not an image at all, only words";
+    EXPECT_FALSE(cache->addImage("text.png"));
+    Texture* cut = cache->addImage("cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->getPixelsWide(), 5);
+    EXPECT_FALSE(cut->reloadPixels());
+    EXPECT_EQ(cut->alphaAt(1, 1), 0);
+    cache->removeAll();
+}
+
+// Two names of one file ("res/…" is also looked up without the folder) are
+// one texture, decoded once; a name given another texture stops sharing.
+TEST_F(TextureMemoryTest, NamesOfOneFileShareOneTexture)
+{
+    fs::create_directories(dir / "sub");
+    fs::copy_file(dir / "pic.png", dir / "sub" / "pic.png");
+    TextureCache* cache = TextureCache::getInstance();
+    cache->removeAll();
+    Texture* plain = cache->addImage("pic.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(cache->addImage("res/pic.png"), plain);
+    EXPECT_NE(cache->addImage("sub/pic.png"), plain) << "another file of the same name";
+
+    RefPtr<Texture> made = Texture::createWithPixels(1, 1, {0, 0, 0, 255}, "made");
+    cache->add("pic.png", made.get());
+    EXPECT_EQ(cache->addImage("pic.png"), made.get());
+    Texture* again = cache->addImage((dir / "pic.png").string());
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, made.get());
+    EXPECT_EQ(again->getPixelsWide(), 5);
     cache->removeAll();
 }
 

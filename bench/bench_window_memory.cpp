@@ -85,8 +85,8 @@ bool makeSave(const fs::path& dir)
 {
     std::ofstream(dir / "agree.txt") << "frames 200\ntap-node Button_0\nframes 60\nquit\n";
     const std::string save = (dir / "save").string();
-    if (peakOfChild(runHookly({"--headless", "--res", HOOKLY_RES_DIR, "--save-dir", save, "--script",
-                               (dir / "agree.txt").string()})) < 0)
+    if (peakOfChild(runHookly(
+            {"--headless", "--res", HOOKLY_RES_DIR, "--save-dir", save, "--script", (dir / "agree.txt").string()})) < 0)
         return false;
     std::fstream db(dir / "save" / "hookly_rms_db", std::ios::in | std::ios::out | std::ios::binary);
     const char line60[4] = {60, 0, 0, 0};

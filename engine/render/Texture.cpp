@@ -222,6 +222,23 @@ std::vector<std::string> TextureCache::names() const
     return out;
 }
 
+void TextureCache::removeUnused()
+{
+    std::unordered_map<const Texture*, int> cacheHolds;
+    for (const auto& item : items_)
+        ++cacheHolds[item.second.get()];
+    for (const auto& item : byPath_)
+        ++cacheHolds[item.second.get()];
+    // Decided before anything goes: each erase below lowers a count.
+    std::unordered_set<const Texture*> unused;
+    for (const auto& [texture, holds] : cacheHolds)
+        if (texture->getReferenceCount() == holds) unused.insert(texture);
+    for (auto it = byPath_.begin(); it != byPath_.end();)
+        it = unused.count(it->second.get()) ? byPath_.erase(it) : std::next(it);
+    for (auto it = items_.begin(); it != items_.end();)
+        it = unused.count(it->second.get()) ? items_.erase(it) : std::next(it);
+}
+
 void TextureCache::removeAll()
 {
     byPath_.clear();

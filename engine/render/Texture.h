@@ -107,6 +107,10 @@ class TextureCache {
     Texture* addImage(const std::string& name);
     void add(const std::string& name, Texture* t);
     void removeAll();
+    // Drops the images that nothing but the cache holds, as after a scene
+    // went with its sprites (the splash's full-screen picture, say); a name
+    // asked for again is loaded again.
+    void removeUnused();
     // Names of the images held (not those that failed), in no set order.
     std::vector<std::string> names() const;
     // Calls fn(texture) for each image held, in no set order.

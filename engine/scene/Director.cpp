@@ -1,6 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -48,6 +49,8 @@ void Director::applyPendingScene()
         events_.cancelAllTouches();
         old->onExit();
         old->cleanup();
+        old = nullptr;
+        TextureCache::getInstance()->removeUnused();
     }
     running_->onEnter();
 }

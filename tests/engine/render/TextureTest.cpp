@@ -269,7 +269,7 @@ TEST_F(TextureMemoryTest, NamesOfOneFileShareOneTexture)
 }
 
 // Opacity is found from the alpha of every pixel, by each way of loading
-// (full pixels, the cache's alpha-mask-only load, raw pixels); one pixel
+// (full pixels, the cache's undecoded load once decoded, raw pixels); one pixel
 // short of full alpha, at either end, makes an image translucent.
 TEST_F(TextureMemoryTest, OpaqueOnlyWhenEveryPixelHasFullAlpha)
 {
@@ -296,11 +296,38 @@ TEST_F(TextureMemoryTest, OpaqueOnlyWhenEveryPixelHasFullAlpha)
     cache->setKeepPixels(false);
     Texture* masked = cache->addImage("opaque.png");
     Texture* maskedShort = cache->addImage("last.png");
-    cache->setKeepPixels(true);
     ASSERT_TRUE(masked && maskedShort);
     EXPECT_FALSE(masked->hasPixels());
-    EXPECT_TRUE(masked->isOpaque());
+    EXPECT_FALSE(masked->isOpaque()) << "unknown, so hiding nothing, before it is decoded";
+    EXPECT_EQ(masked->alphaAt(0, 0), 255);
+    EXPECT_TRUE(masked->isOpaque()) << "found by the alpha mask";
+    ASSERT_TRUE(maskedShort->reloadPixels());
     EXPECT_FALSE(maskedShort->isOpaque());
+    cache->removeAll();
+    cache->addImage("opaque.png")->reloadPixels();
+    EXPECT_TRUE(cache->addImage("opaque.png")->isOpaque()) << "found by the pixels";
+    cache->setKeepPixels(true);
+    cache->removeAll();
+}
+
+// After a scene goes, images nothing else holds leave the cache (under all
+// their names); one a node still holds stays, and a dropped one loads again.
+TEST_F(TextureMemoryTest, UnusedImagesLeaveTheCache)
+{
+    fs::copy_file(dir / "pic.png", dir / "kept.png");
+    TextureCache* cache = TextureCache::getInstance();
+    cache->removeAll();
+    ASSERT_TRUE(cache->addImage("pic.png"));
+    ASSERT_TRUE(cache->addImage("res/pic.png"));
+    RefPtr<Texture> held = cache->addImage("kept.png");
+    ASSERT_TRUE(held);
+    cache->removeUnused();
+    EXPECT_EQ(cache->names(), std::vector<std::string>{"kept.png"});
+    EXPECT_EQ(cache->addImage("kept.png"), held.get());
+    Texture* again = cache->addImage("res/pic.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getPixelsWide(), 5);
+    EXPECT_EQ(cache->addImage("pic.png"), again);
     cache->removeAll();
 }
 

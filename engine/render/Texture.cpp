@@ -82,9 +82,9 @@ RefPtr<Texture> Texture::createUndecodedWithFile(const std::string& name)
         log("image: file not found '%s'", name.c_str());
         return nullptr;
     }
-    // The header's size passes the decoder's own bounds (each side and
-    // w × h × 4 within what it decodes), so a later decode is asked only for
-    // sizes it accepts; decodeSource checks the size that comes out.
+    // The decoder bounds the header's size (each side, and w × h × channels
+    // under 2^30); the decode on first draw checks its own sizes again, and
+    // decodeSource refuses pixels of another size than the header said.
     RefPtr<Texture> t(new Texture());
     int comp = 0;
     if (!bytes.data || bytes.size == 0 || bytes.size > 0x7fffffff ||

@@ -40,7 +40,8 @@ struct RoundImagesTest : FishingPageTest {
 // can have decoded it.
 TEST_F(RoundImagesTest, ADrawnRoundDecodesItsSeaImagesWhenItStarts)
 {
-    eng::SoftwareRenderer renderer(720, 1280, 1.0f, 1.0f);
+    // Small: what is decoded is the question, not the picture.
+    eng::SoftwareRenderer renderer(72, 128, 0.1f, 0.1f);
     EXPECT_EQ(decodedAtTheRoundsStart(&renderer), images);
     EXPECT_GT(images, 3u);
 }

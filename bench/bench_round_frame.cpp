@@ -286,8 +286,15 @@ struct FillCounter : eng::Renderer {
     long long quads = 0;
     FillCounter() { setVisibleArea(eng::Rect(0, 0, kW, kH)); }
     void beginFrame() override {}
-    void drawQuad(eng::Texture*, const eng::Vertex* q) override
+    // Decodes what it is given, as a backend that draws does, so that an
+    // image's opacity is known from its first frame on.
+    void prepareTexture(eng::Texture* t) override
     {
+        if (t && !t->hasPixels()) t->reloadPixels();
+    }
+    void drawQuad(eng::Texture* t, const eng::Vertex* q) override
+    {
+        prepareTexture(t);
         ++quads;
         area += onScreenArea(q);
     }

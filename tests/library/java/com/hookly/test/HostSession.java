@@ -41,6 +41,9 @@ public final class HostSession {
     private static final int[] PLAY = {360, 330};
     private static final int[] RESULT_COLLECT = {360, 450};
     private static final int[] RESULT_DOUBLE = {360, 335};
+    // A treasure box caught in the round opens over the new fishes' popups;
+    // its close button (elsewhere the popup on top swallows the tap).
+    private static final int[] BOX_CLOSE = {630, 1010};
     // The home's bottom bar (settings page, fishing page) and the settings
     // page's music switch.
     private static final int[] BAR_SETTINGS = {618, 98};
@@ -326,6 +329,8 @@ public final class HostSession {
     // plays with effects only.
     private static void checkMusicSwitchOffLeavesEffects() throws Exception {
         checkMusicPlays("before the switch");
+        tap(BOX_CLOSE);
+        frames(60);
         for (int i = 0; i < 3; ++i) {
             tap(RESULT_COLLECT);
             frames(60);

@@ -56,11 +56,18 @@ TEST(SimRunTest, LeavingOutWhatOnlyDrawingReadsChangesNoResult)
 #ifdef HOOKLY_EMULATED
     GTEST_SKIP() << "hookly-sim starts itself per session, which the emulator cannot follow";
 #endif
+    // Under a sanitizer two days of the three policies, twice, outlast the
+    // test's five minutes: there, one day of two short sessions.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string days = "1", shape = ":2x5";
+#else
+    const std::string days = "2", shape;
+#endif
     fs::path dir = simtest::tempDir("skips");
     std::string out;
     for (const char* mode : {"skips", "all"}) {
-        const std::string args = "--policies greedy,video-lover,saver:skill=0.9 --seeds 1 --first-seed 5 --days 2 "
-                                 "--jobs 3 --out '" +
+        const std::string args = "--policies greedy" + shape + ",video-lover" + shape + ",saver:skill=0.9" + shape +
+                                 " --seeds 1 --first-seed 5 --days " + days + " --jobs 3 --out '" +
                                  (dir / mode).string() + "'" + (mode == std::string("all") ? " --no-skips" : "");
         ASSERT_EQ(run(sim(args), out), 0) << out;
     }
@@ -86,7 +93,7 @@ TEST(SimRunTest, LeavingOutWhatOnlyDrawingReadsChangesNoResult)
         EXPECT_TRUE(skipped == simtest::readText(dir / "all" / name));
     }
     bool ok = false;
-    const auto rows = readRows(dir / "skips/default/video-lover/seed_5.csv", ok);
+    const auto rows = readRows(dir / ("skips/default/video-lover" + shape) / "seed_5.csv", ok);
     ASSERT_TRUE(ok && !rows.empty());
     EXPECT_GT(rows.back().videos, 20);
     fs::remove_all(dir);

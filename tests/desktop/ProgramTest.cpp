@@ -890,10 +890,10 @@ done
 cat "$STATE/window.txt" > "$OUT/small.txt"
 "$@" --frames 100000000 &
 first=$!
-for i in $(seq 200); do xprop -name Hookly _NET_WM_ICON 2>/dev/null | head -c 60 > "$OUT/icon.txt" && [ -s "$OUT/icon.txt" ] && break; sleep 0.05; done
+for i in $(seq 600); do xprop -name Hookly _NET_WM_ICON 2>/dev/null | head -c 60 > "$OUT/icon.txt"; grep -q "Icon (" "$OUT/icon.txt" && break; sleep 0.05; done
 "$@" --frames 5 2> "$OUT/second.txt" &
 second=$!
-for i in $(seq 200); do
+for i in $(seq 600); do
   xwininfo -root -tree | grep -q '"Hookly is already running"' && { echo shown > "$OUT/box.txt"; break; }
   sleep 0.05
 done

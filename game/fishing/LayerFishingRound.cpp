@@ -88,13 +88,12 @@ void LayerFishing::startPlay()
 void LayerFishing::loadSeaImages()
 {
     auto* cache = eng::TextureCache::getInstance();
-    // Decoded and uploaded now, not in the frame that first shows them (with
-    // no renderer, as headless, nothing is drawn and nothing decoded).
-    eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+    // Only loaded here: startPlay then prepares every cached image for the
+    // renderer, these among them.
     for (auto& obj : seaObjects_)
         if (eng::ActionTimeline* timeline = obj->getTimeline())
             for (const std::string& image : timeline->getImageNames())
-                if (eng::Texture* t = cache->addImage(image); t && renderer) renderer->prepareTexture(t);
+                cache->addImage(image);
 }
 
 void LayerFishing::makeRoomForCatches(size_t catches)
